@@ -1,6 +1,7 @@
 // Fonts and the looks of the desktop toolkit's buttons and of the program's small dialogs.
 #include "ui/toolkit/Styles.h"
 
+#include "resources/Pictures.h"
 #include "ui/toolkit/Colors.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ void ApplyMessageDialogLook(QDialog* dialog, const QFont& font) {
     dialog->setAutoFillBackground(true);
     SetColour(dialog, QPalette::Window, Colors::White);
     dialog->setWindowOpacity(0.95);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/quorvel/dialog-icon.png")));
+    dialog->setWindowIcon(DialogPicture());
 }
 
 QPushButton* MakeOkButton(QDialog* dialog, const QRect& geometry) {
