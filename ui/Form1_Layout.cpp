@@ -99,7 +99,8 @@ QLineEdit* MakePathBox(QWidget* parent, const char* name) {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, Colors::ActiveCaption);
     }
-    pal.setColor(QPalette::Disabled, QPalette::Text, Colors::GrayText);
+    // Off only so that nobody types in it: its text is read, so it keeps the full text colour.
+    pal.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     box->setPalette(pal);
     return box;
 }
@@ -199,6 +200,8 @@ void Form1::InitializeComponent() {
     InitializeTabMultiple();
     InitializeTabManual();
     InitializeStrips();
+    // The window keeps its own light colours under a dark desktop theme, as its dialogs do.
+    UseLightPalette(this);
 
     // The picture buttons show no caption: a name for screen readers and a tooltip for the pointer.
     const std::pair<QAbstractButton*, QString> pictureButtons[] = {
@@ -361,15 +364,14 @@ void Form1::InitializeStrips() {
     tsCancel->setFixedSize(36, 24);
     tsCancel->setFocusPolicy(Qt::NoFocus);
     tsCancel->setAutoRaise(false);
-    tsCancel->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; padding-right: 11px; }"
-                                           "QToolButton:hover { border: 1px solid rgb(0, 120, 215); "
-                                           "background: rgb(201, 224, 247); }"
-                                           "QToolButton::menu-button { width: 11px; border: none; }")
-                                .arg(StyleSheetColour(Colors::LightGray)));
+    tsCancel->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: black; border: none; padding-right: 11px; }"
+                       "QToolButton:hover { border: 1px solid rgb(0, 120, 215); "
+                       "background: rgb(201, 224, 247); }"
+                       "QToolButton::menu-button { width: 11px; border: none; }")
+            .arg(StyleSheetColour(Colors::LightGray)));
     tsCancelDropDown = Named(new QMenu(tsCancel), "tsCancelDropDown");
-    tsiCancel = Named(
-        new QAction(CancelItemPicture(), QStringLiteral("Cancel"), tsCancelDropDown),
-        "tsiCancel");
+    tsiCancel = Named(new QAction(CancelItemPicture(), QStringLiteral("Cancel"), tsCancelDropDown), "tsiCancel");
     tsiCancel->setFont(MakeFont(kCalibri, 9));
     tsCancelDropDown->addAction(tsiCancel);
     tsCancel->setMenu(tsCancelDropDown);

@@ -120,6 +120,7 @@ void FormVerify::InitializeComponent() {
             [this](KeyEventArgs& e) { tbHashToVerifyKeyDown(tbHashToVerify, e); });
     connect(tbHashToVerifyEvents, &TextBoxEvents::KeyUp, this,
             [this](KeyEventArgs& e) { tbHashToVerifyKeyUp(tbHashToVerify, e); });
+    UseLightPalette(this);
 }
 
 QString FormVerify::getHash() const {
