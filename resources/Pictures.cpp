@@ -1,6 +1,14 @@
 #include "resources/Pictures.h"
 
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
 #include <QtGlobal>
+
+#include <memory>
 
 // Outside any namespace, as the resource initialiser requires.
 static void InitQuorvelResources() {
@@ -9,8 +17,115 @@ static void InitQuorvelResources() {
 
 namespace quorvel {
 
+namespace {
+
+// Draws an SVG source into exactly the pixels asked for. Qt asks an icon for its size times the
+// display's scale, so the picture is drawn at the display's own resolution and never stretched.
+class SvgPictureEngine : public QIconEngine {
+public:
+    SvgPictureEngine(const QString& path, const QList<QSize>& designSizes)
+        : m_path(path), m_designSizes(designSizes), m_renderer(std::make_shared<QSvgRenderer>(path)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * scale, mode, state);
+        drawn.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        if (size.isEmpty() || !m_renderer->isValid()) {
+            return QPixmap();
+        }
+        const QString key = QStringLiteral("quorvel-picture:%1:%2x%3:%4")
+                                .arg(m_path)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(int(mode == QIcon::Disabled));
+        QPixmap cached;
+        if (QPixmapCache::find(key, &cached)) {
+            return cached;
+        }
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            // The pictures are square: the largest square that fits, centred.
+            const int side = qMin(size.width(), size.height());
+            m_renderer->render(&painter, QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side));
+        }
+        if (mode == QIcon::Disabled) {
+            image = Faded(image);
+        }
+        QPixmap drawn = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, drawn);
+        return drawn;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_designSizes; }
+    QString key() const override { return QStringLiteral("quorvel-svg"); }
+    QIconEngine* clone() const override { return new SvgPictureEngine(*this); }
+    bool isNull() override { return !m_renderer->isValid(); }
+
+private:
+    // A picture on a control that cannot be used: grey, and half see-through.
+    static QImage Faded(const QImage& image) {
+        QImage faded = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+            }
+        }
+        return faded;
+    }
+
+    QString m_path;
+    QList<QSize> m_designSizes;
+    std::shared_ptr<QSvgRenderer> m_renderer; // shared by the copies Qt makes of an icon
+};
+
+QIcon SvgPicture(const char* name, std::initializer_list<int> designSizes) {
+    InitPictures();
+    QList<QSize> sizes;
+    for (const int px : designSizes) {
+        sizes.append(QSize(px, px));
+    }
+    return QIcon(new SvgPictureEngine(QStringLiteral(":/quorvel/%1.svg").arg(QLatin1String(name)), sizes));
+}
+
+} // namespace
+
 void InitPictures() {
     InitQuorvelResources();
+}
+
+QIcon CopyPicture() {
+    return SvgPicture("copy", {24});
+}
+
+QIcon PastePicture() {
+    return SvgPicture("paste", {16});
+}
+
+QIcon CancelPicture() {
+    return SvgPicture("cancel", {22});
+}
+
+QIcon CancelItemPicture() {
+    return SvgPicture("cancel-item", {22});
+}
+
+QIcon DialogPicture() {
+    return SvgPicture("dialog-icon", {16});
+}
+
+QIcon ApplicationPicture() {
+    return SvgPicture("app", {16, 32, 48, 64, 128, 256});
 }
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 #include "ui/toolkit/Clipboard.h"
 #include "ui/toolkit/Desktop.h"
 #include "ui/toolkit/FileDialogs.h"
+#include "ui/toolkit/Styles.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -285,7 +285,8 @@ private Q_SLOTS:
 
     // The copy picture is drawn for the 24 by 24 buttons (and for twice that on displays scaled by 2),
     // so it is shown pixel for pixel, never stretched: inside the button's one-pixel edge the window
-    // shows exactly the picture on the button's white.
+    // shows exactly the picture on the button's white. The picture is made of rectangles on whole
+    // pixels; the references are those rectangles filled without smoothing (resources/render-pictures).
     void copyPicture_data() {
         QTest::addColumn<QString>("name");
         for (const char* n : {"btCopyMD5", "btCopySHA1", "btCopySHA256", "btCopySHA512", "btTabManualCopy"}) {
@@ -294,8 +295,10 @@ private Q_SLOTS:
     }
     void copyPicture() {
         QFETCH(QString, name);
-        const QImage picture = QImage(":/quorvel/copy.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage twice = QImage(":/quorvel/copy@2x.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage picture =
+            QImage(QUORVEL_PICTURES "/copy-24.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage twice = QImage(QUORVEL_PICTURES "/copy-48.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2.0);
         QCOMPARE(picture.size(), QSize(24, 24));
         QCOMPARE(twice.size(), QSize(48, 48));
 

@@ -3,6 +3,7 @@
 // device-independent pixels, so high-DPI scaling keeps the proportions.
 #include "ui/Form1.h"
 
+#include "resources/Pictures.h"
 #include "ui/toolkit/Button.h"
 #include "ui/toolkit/Colors.h"
 #include "ui/toolkit/Styles.h"
@@ -56,13 +57,9 @@ QPushButton* MakeCopyButton(QWidget* parent, const char* name, const QPoint& at)
     auto* button = Named(new QPushButton(parent), name);
     button->setGeometry(QRect(at, QSize(24, 24)));
     button->setFont(parent->font()); // none of its own; a styled button would not take its parent's
-    // Drawn for this size, and at twice it for displays scaled by 2 (named here: Qt would look for
-    // the "@2x" picture only on a display scaled so at start), so nothing is stretched. The picture
-    // covers the button; its edge shows through the picture's margin.
-    QIcon picture;
-    picture.addFile(QStringLiteral(":/quorvel/copy.png"), QSize(24, 24));
-    picture.addFile(QStringLiteral(":/quorvel/copy@2x.png"), QSize(48, 48));
-    button->setIcon(picture);
+    // Drawn on the button's own 24 by 24 grid, at the display's scale, so nothing is stretched. The
+    // picture covers the button; its edge shows through the picture's margin.
+    button->setIcon(CopyPicture());
     button->setIconSize(QSize(24, 24));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(false);
@@ -102,7 +99,8 @@ QLineEdit* MakePathBox(QWidget* parent, const char* name) {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, Colors::ActiveCaption);
     }
-    pal.setColor(QPalette::Disabled, QPalette::Text, Colors::GrayText);
+    // Off only so that nobody types in it: its text is read, so it keeps the full text colour.
+    pal.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     box->setPalette(pal);
     return box;
 }
@@ -168,11 +166,7 @@ void Form1::InitializeComponent() {
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, Colors::White);
     setAcceptDrops(true);
-    QIcon icon;
-    for (int px : {16, 32, 48, 64}) {
-        icon.addFile(QStringLiteral(":/quorvel/app-%1.png").arg(px), QSize(px, px));
-    }
-    setWindowIcon(icon);
+    setWindowIcon(ApplicationPicture());
 
     // Children in order of adding: tab control, status strip, menu strip.
     tabControl = Named(new QTabWidget(this), "tabControl");
@@ -206,6 +200,8 @@ void Form1::InitializeComponent() {
     InitializeTabMultiple();
     InitializeTabManual();
     InitializeStrips();
+    // The window keeps its own light colours under a dark desktop theme, as its dialogs do.
+    UseLightPalette(this);
 
     // The picture buttons show no caption: a name for screen readers and a tooltip for the pointer.
     const std::pair<QAbstractButton*, QString> pictureButtons[] = {
@@ -362,21 +358,20 @@ void Form1::InitializeStrips() {
     tsCancel = Named(new QToolButton(statusStrip), "tsCancel");
     tsCancel->setText(QStringLiteral("Options"));
     tsCancel->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tsCancel->setIcon(QIcon(QStringLiteral(":/quorvel/cancel.png")));
+    tsCancel->setIcon(CancelPicture());
     tsCancel->setIconSize(QSize(20, 20));
     tsCancel->setPopupMode(QToolButton::MenuButtonPopup);
     tsCancel->setFixedSize(36, 24);
     tsCancel->setFocusPolicy(Qt::NoFocus);
     tsCancel->setAutoRaise(false);
-    tsCancel->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; padding-right: 11px; }"
-                                           "QToolButton:hover { border: 1px solid rgb(0, 120, 215); "
-                                           "background: rgb(201, 224, 247); }"
-                                           "QToolButton::menu-button { width: 11px; border: none; }")
-                                .arg(StyleSheetColour(Colors::LightGray)));
+    tsCancel->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: black; border: none; padding-right: 11px; }"
+                       "QToolButton:hover { border: 1px solid rgb(0, 120, 215); "
+                       "background: rgb(201, 224, 247); }"
+                       "QToolButton::menu-button { width: 11px; border: none; }")
+            .arg(StyleSheetColour(Colors::LightGray)));
     tsCancelDropDown = Named(new QMenu(tsCancel), "tsCancelDropDown");
-    tsiCancel = Named(
-        new QAction(QIcon(QStringLiteral(":/quorvel/cancel-item.png")), QStringLiteral("Cancel"), tsCancelDropDown),
-        "tsiCancel");
+    tsiCancel = Named(new QAction(CancelItemPicture(), QStringLiteral("Cancel"), tsCancelDropDown), "tsiCancel");
     tsiCancel->setFont(MakeFont(kCalibri, 9));
     tsCancelDropDown->addAction(tsiCancel);
     tsCancel->setMenu(tsCancelDropDown);

@@ -255,15 +255,15 @@ close_and_check_exit
 echo "   the multiple-files page for -name and two files"
 
 echo "-- The copy picture is drawn at the button's size, pixel for pixel"
-resources="$(cd "$(dirname "$0")/../../resources" && pwd)"
+pictures="$(cd "$(dirname "$0")/../fixtures/pictures" && pwd)"
 start "$work/fox.txt"
 xdotool mousemove --sync 0 0 # no button under the pointer
 sleep 0.3
-# Inside its one-pixel edge the button shows the picture on its white background, pixel for pixel
-# (give or take the rounding of a faint edge's blending).
+# Inside its one-pixel edge the button shows the picture on its white background, pixel for pixel:
+# the reference is the picture's rectangles filled without smoothing (resources/render-pictures).
 import -window "$window" -crop "22x22+$((4 + 571 + 1))+$((50 + 104 + 1))" +repage "$work/button.png" 2>/dev/null ||
     fail "could not take the copy button's picture"
-convert "$resources/copy.png" -background white -flatten -crop 22x22+1+1 +repage "$work/picture.png" ||
+convert "$pictures/copy-24.png" -background white -flatten -crop 22x22+1+1 +repage "$work/picture.png" ||
     fail "could not read the copy picture"
 differing=$(compare -metric AE -fuzz 2% "$work/button.png" "$work/picture.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "the copy button differs from its picture in $differing pixels"

@@ -6,23 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quorvel {
-
-namespace {
-
-double Channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor& colour) {
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
-}
-
-} // namespace
 
 VerdictColours ColoursOf(VerdictLevel level) {
     switch (level) {
@@ -36,12 +21,6 @@ VerdictColours ColoursOf(VerdictLevel level) {
         break;
     }
     return {};
-}
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QString CountOf(int64_t count, const QString& one, const QString& many) {

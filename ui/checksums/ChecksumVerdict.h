@@ -28,9 +28,6 @@ struct VerdictColours {
 };
 VerdictColours ColoursOf(VerdictLevel level);
 
-// The contrast ratio of two colours as WCAG 2 defines it: 1 (none) to 21 (black on white).
-double ContrastRatio(const QColor& a, const QColor& b);
-
 // "1,234 OK · 2 FAILED · 1 missing · 1 unreadable · 3 lines improperly formatted · 1 checksum file
 // not read", then "4 new files" (or "no new files") once new files were looked for; numbers in the
 // user's locale. Empty while there is nothing to count.

@@ -3,6 +3,7 @@
 // font; only the verdict banner has colours of its own (ChecksumVerdict.h).
 #include "ui/checksums/ChecksumWindow.h"
 
+#include "resources/Pictures.h"
 #include "ui/checksums/ChecksumResultsModel.h"
 
 #include <QAction>
@@ -164,11 +165,7 @@ void ChecksumWindow::InitializeComponent() {
     setObjectName(QStringLiteral("ChecksumWindow"));
     setWindowTitle(QStringLiteral("Checksum files \u2014 Quorvel"));
     setAcceptDrops(true);
-    QIcon icon;
-    for (int px : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/quorvel/app-%1.png").arg(px), QSize(px, px));
-    }
-    setWindowIcon(icon);
+    setWindowIcon(ApplicationPicture());
     resize(860, 600);
     setMinimumSize(520, 420);
 

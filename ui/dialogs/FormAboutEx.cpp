@@ -78,6 +78,7 @@ void FormAboutEx::InitializeComponent() {
     // Keyboard order by the designer's indexes: the button (30) before the text (32).
     setTabOrder(btOK, richTextBox1);
     btOK->setFocus();
+    UseLightPalette(this);
 }
 
 void FormAboutEx::SetShowDialogForTesting(std::function<void(FormAboutEx&)> show) {

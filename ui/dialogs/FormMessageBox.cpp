@@ -35,6 +35,7 @@ void FormMessageBox::InitializeComponent() {
 
     // Tab order follows the designer's indexes: the button (31) before the label (32).
     btOK->setFocus();
+    UseLightPalette(this);
 }
 
 void FormMessageBox::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "ui/toolkit/ModalDialog.h"
 
 #include "engine/Algorithm.h"
+#include "resources/Pictures.h"
 #include "ui/dialogs/FormMessageBox.h"
 #include "ui/toolkit/Clipboard.h"
 #include "ui/toolkit/Colors.h"
@@ -67,7 +68,7 @@ void FormVerify::InitializeComponent() {
     btPaste = new QPushButton(this);
     btPaste->setObjectName(QStringLiteral("btPaste"));
     btPaste->setGeometry(7, 43, 24, 24);
-    btPaste->setIcon(QIcon(QStringLiteral(":/quorvel/paste.png")));
+    btPaste->setIcon(PastePicture());
     btPaste->setIconSize(QSize(22, 22)); // the 16 by 16 picture stretched over the button, inside its edge
     btPaste->setAutoDefault(false);
     ApplyPictureButtonStyle(btPaste, Colors::White);
@@ -119,6 +120,7 @@ void FormVerify::InitializeComponent() {
             [this](KeyEventArgs& e) { tbHashToVerifyKeyDown(tbHashToVerify, e); });
     connect(tbHashToVerifyEvents, &TextBoxEvents::KeyUp, this,
             [this](KeyEventArgs& e) { tbHashToVerifyKeyUp(tbHashToVerify, e); });
+    UseLightPalette(this);
 }
 
 QString FormVerify::getHash() const {

@@ -1,14 +1,34 @@
 // Fonts and the looks of the desktop toolkit's buttons and of the program's small dialogs.
 #include "ui/toolkit/Styles.h"
 
+#include "resources/Pictures.h"
 #include "ui/toolkit/Colors.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QIcon>
 #include <QPalette>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvel {
+
+namespace {
+
+double Channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
+}
+
+} // namespace
 
 QFont MakeFont(const QString& family, double pointSize, bool bold) {
     QFont font(family);
@@ -27,10 +47,69 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(pal);
 }
 
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette LightPalette() {
+    const QColor black(0, 0, 0);
+    QPalette pal;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? Colors::GrayText : black;
+        pal.setColor(group, QPalette::Window, Colors::Control);
+        pal.setColor(group, QPalette::WindowText, text);
+        pal.setColor(group, QPalette::Base, disabled ? Colors::Control : Colors::White);
+        pal.setColor(group, QPalette::AlternateBase, QColor(245, 245, 245));
+        pal.setColor(group, QPalette::Text, text);
+        pal.setColor(group, QPalette::PlaceholderText, Colors::GrayText);
+        pal.setColor(group, QPalette::Button, Colors::ButtonFace);
+        pal.setColor(group, QPalette::ButtonText, text);
+        pal.setColor(group, QPalette::BrightText, Colors::White);
+        pal.setColor(group, QPalette::Light, Colors::White);
+        pal.setColor(group, QPalette::Midlight, QColor(227, 227, 227));
+        pal.setColor(group, QPalette::Mid, QColor(160, 160, 160));
+        pal.setColor(group, QPalette::Dark, QColor(160, 160, 160));
+        pal.setColor(group, QPalette::Shadow, QColor(105, 105, 105));
+        pal.setColor(group, QPalette::Highlight, disabled ? Colors::Silver : QColor(0, 120, 215));
+        pal.setColor(group, QPalette::HighlightedText, disabled ? black : Colors::White);
+        pal.setColor(group, QPalette::Link, QColor(0, 102, 204));
+        pal.setColor(group, QPalette::LinkVisited, QColor(128, 0, 128));
+        pal.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+        pal.setColor(group, QPalette::ToolTipText, black);
+    }
+    return pal;
+}
+
+void UseLightPalette(QWidget* window) {
+    const QPalette light = LightPalette();
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        combo->view(); // its pop-up is made on first use; made now, it is coloured below too
+    }
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        // The colours set on the widget itself stay; every other one is the light palette's.
+        const QPalette own = widget->palette();
+        widget->setPalette(own.resolveMask() == 0 ? light : own.resolve(light));
+        if (widget->isWindow() && widget != window) {
+            widget->setAttribute(Qt::WA_WindowPropagation); // menus made later take it too
+        }
+    }
+}
+
 void ApplyPopupStyle(QPushButton* button, const QColor& background) {
     const QString fill = background.isValid() ? StyleSheetColour(background) : QStringLiteral("transparent");
+    // Black on the light fills; white where black would not read, as on the dark red of a Cancel.
+    const QColor black(0, 0, 0);
+    const QColor text =
+        background.isValid() && ContrastRatio(Colors::White, background) > ContrastRatio(black, background)
+            ? Colors::White
+            : black;
     // Flat with a thin outline at rest; a raised edge under the pointer; sunken while pressed.
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid "
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %3; border: 1px solid "
                                          "rgb(160, 160, 160); padding: 0px; }"
                                          "QPushButton:hover { border-width: 1px; border-style: solid; "
                                          "border-color: white rgb(105, 105, 105) rgb(105, 105, 105) white; }"
@@ -38,7 +117,7 @@ void ApplyPopupStyle(QPushButton* button, const QColor& background) {
                                          "rgb(105, 105, 105); }"
                                          "QPushButton:disabled { color: %2; border-color: rgb(191, 191, 191); }"
                                          "QPushButton:focus { outline: none; }")
-                              .arg(fill, StyleSheetColour(Colors::GrayText)));
+                              .arg(fill, StyleSheetColour(Colors::GrayText), StyleSheetColour(text)));
 }
 
 void ApplyPictureButtonStyle(QPushButton* button, const QColor& background) {
@@ -56,7 +135,7 @@ void ApplyMessageDialogLook(QDialog* dialog, const QFont& font) {
     dialog->setAutoFillBackground(true);
     SetColour(dialog, QPalette::Window, Colors::White);
     dialog->setWindowOpacity(0.95);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/quorvel/dialog-icon.png")));
+    dialog->setWindowIcon(DialogPicture());
 }
 
 QPushButton* MakeOkButton(QDialog* dialog, const QRect& geometry) {

@@ -22,6 +22,17 @@ QString StyleSheetColour(const QColor& colour);
 // Sets one colour of the widget's palette: its background, its text...
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
+// The contrast ratio of two colours as WCAG 2 defines it: 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The one light palette of the main window and its dialogs: the desktop toolkit's system colours,
+// whatever theme the desktop has.
+QPalette LightPalette();
+// Gives the window and every control and menu in it the light palette beneath the colours they
+// set themselves. A palette does not pass on through controls that have a style sheet, nor to pop-up
+// menus, so each gets it on its own; call it once the window's controls exist.
+void UseLightPalette(QWidget* window);
+
 // The flat button that rises when the pointer is over it. An invalid colour means transparent.
 void ApplyPopupStyle(QPushButton* button, const QColor& background);
 // The standard raised button that shows a picture stretched over it.
