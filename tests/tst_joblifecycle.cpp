@@ -4,10 +4,12 @@
 #include "tests/WindowTest.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -365,6 +367,91 @@ private Q_SLOTS:
         QCOMPARE(form.toolStripStatusLabel->text(), QStringLiteral("Done"));
         QCOMPARE(form.tsProgressBar->value(), 100);
         QCOMPARE(form.tbSHA512->text(), QString());
+    }
+
+    // Esc cancels a running job wherever the keyboard is in the window. The start control that had
+    // the keyboard hands it to the cancel control while the job runs, not to the control that happens
+    // to follow it, and has it back at the end, unless the user has moved on meanwhile.
+    void escCancels_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("escFrom");
+        QTest::newRow("single file, on the cancel control") << "single"
+                                                            << "tsCancel";
+        QTest::newRow("multiple files, on the cancel control") << "multiple"
+                                                               << "tsCancel";
+        QTest::newRow("single file, moved on to a copy button") << "single"
+                                                                << "btCopyMD5";
+        QTest::newRow("single file, moved on to the manual input") << "single"
+                                                                   << "rtbTabManualInput";
+    }
+    void escCancels() {
+        QFETCH(QString, tab);
+        QFETCH(QString, escFrom);
+        testing::StalledRead stalled;
+        QVERIFY(stalled.IsValid());
+        std::atomic<int> alive{0};
+        Form1 form({});
+        form.fileReader = stalled.Reader();
+        form.digestFactory = [&alive](EAlgorithm alg) {
+            return std::make_unique<CountedDigest>(alg, alive);
+        };
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        int escapesTyped = 0;
+        QObject::connect(form.rtbTabManualInputEvents, &TextBoxEvents::KeyDown,
+                         [&](KeyEventArgs& e) { escapesTyped += e.event->key() == Qt::Key_Escape ? 1 : 0; });
+
+        QPushButton* start = form.btTabSingleSHA1;
+        if (tab == QStringLiteral("multiple")) {
+            start = form.btTabMutipleCalculate;
+            form.tabControl->setCurrentWidget(form.tabMultiple);
+            form.TabMultipleOpenFileDialog.Tag = QVariant(QStringList{stalled.path});
+        } else {
+            form.TabSingleOpenFileDialog.FileName = stalled.path;
+        }
+        start->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(start));
+        QTest::keyClick(start, Qt::Key_Space);
+        QTRY_VERIFY(stalled.entered);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.tsCancel));
+
+        auto* escAt = form.findChild<QWidget*>(escFrom);
+        QVERIFY(escAt != nullptr);
+        if (escAt != form.tsCancel) {
+            form.tabControl->setCurrentWidget(escAt->parentWidget());
+            escAt->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), escAt);
+        }
+        QTest::keyClick(escAt, Qt::Key_Escape);
+        QTRY_COMPARE(form.toolStripStatusLabel->text(), QStringLiteral("Cancelled"));
+        QVERIFY(testing::AllEnabled(form, true));
+        QCOMPARE(QApplication::focusWidget(), escAt == form.tsCancel ? static_cast<QWidget*>(start) : escAt);
+        QCOMPARE(escapesTyped, 0); // the key went to the job, not into the input
+        stalled.Release();
+        QTRY_COMPARE(alive.load(), 0);
+    }
+
+    // While no job runs, Esc belongs to the controls, as it always did: it reaches the box that has the
+    // keyboard, and changes nothing in the status strip.
+    void escWhileIdle() {
+        Form1 form({});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.tabControl->setCurrentWidget(form.tabManual);
+        form.rtbTabManualInput->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.rtbTabManualInput));
+        int escapesTyped = 0;
+        QObject::connect(form.rtbTabManualInputEvents, &TextBoxEvents::KeyDown,
+                         [&](KeyEventArgs& e) { escapesTyped += e.event->key() == Qt::Key_Escape ? 1 : 0; });
+        form.SetStatusLabel(QStringLiteral("Done"));
+        form.tsProgressBar->setValue(100);
+        QTest::keyClick(form.rtbTabManualInput, Qt::Key_Escape);
+        QCOMPARE(escapesTyped, 1);
+        QCOMPARE(form.toolStripStatusLabel->text(), QStringLiteral("Done"));
+        QCOMPARE(form.tsProgressBar->value(), 100);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.rtbTabManualInput));
     }
 
     // The buffer given to the job that is let go of is replaced by the same fallbacks as at start-up.

@@ -481,6 +481,69 @@ private Q_SLOTS:
         }
     }
 
+    // Enter presses the button that has the keyboard; from the entry, and from the entry again after
+    // the focus has been on the other buttons, it presses Verify.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("tabs"); // Tab presses from the entry
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("entry") << 0 << int(Qt::Key_Return) << "accepted";
+        QTest::newRow("Verify") << 1 << int(Qt::Key_Return) << "accepted";
+        QTest::newRow("Cancel") << 2 << int(Qt::Key_Return) << "rejected";
+        QTest::newRow("Cancel, keypad Enter") << 2 << int(Qt::Key_Enter) << "rejected";
+        QTest::newRow("Paste") << 3 << int(Qt::Key_Return) << "pasted";
+        QTest::newRow("entry, after every button") << 4 << int(Qt::Key_Return) << "accepted";
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        testing::ClipboardStandIn clipboard(kSha1);
+        FormVerify dialog;
+        dialog.tbHashToVerify->setText(kMd5);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (int i = 0; i < tabs; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        if (outcome == QStringLiteral("pasted")) {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.tbHashToVerify->text(), kSha1);
+        } else {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(),
+                     outcome == QStringLiteral("accepted") ? int(QDialog::Accepted) : int(QDialog::Rejected));
+            QCOMPARE(dialog.tbHashToVerify->text(), kMd5);
+        }
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Each button shows that it has the keyboard, reached by the Tab key.
+    void focusIsDrawn_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Verify") << 1 << "btVerify";
+        QTest::newRow("Cancel") << 2 << "btCancel";
+        QTest::newRow("Paste") << 3 << "btPaste";
+    }
+    void focusIsDrawn() {
+        QFETCH(int, tabs);
+        QFETCH(QString, button);
+        FormVerify dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (int i = 0; i < tabs; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QCOMPARE(focused->objectName(), button);
+        const QImage withFocus = focused->grab().toImage();
+        dialog.tbHashToVerify->setFocus(Qt::TabFocusReason);
+        QVERIFY(withFocus != focused->grab().toImage());
+    }
+
     // The main window: the refusal, then the comparison with the boxes in their order.
     void compare_data() {
         QTest::addColumn<QStringList>("boxes"); // MD5, SHA-1, SHA-256, SHA-512

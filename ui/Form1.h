@@ -11,12 +11,14 @@
 #include "engine/DigestJob.h"
 #include "engine/EvpDigest.h"
 #include "ui/BackgroundWorker.h"
+#include "ui/toolkit/AccessibleWidgets.h"
 #include "ui/toolkit/FileDialogs.h"
 #include "ui/toolkit/ReportView.h"
 #include "ui/toolkit/TextBoxEvents.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -91,11 +93,12 @@ public:
 
     // ---- Status strip -------------------------------------------------------------------------
     QStatusBar* statusStrip = nullptr;
-    QLabel* toolStripStatusLabel = nullptr;
+    StatusLabel* toolStripStatusLabel = nullptr;
     QToolButton* tsCancel = nullptr;
     QMenu* tsCancelDropDown = nullptr;
     QAction* tsiCancel = nullptr;
     QProgressBar* tsProgressBar = nullptr;
+    QShortcut* cancelShortcut = nullptr; // Esc, while a job runs
 
     // ---- Tabs ---------------------------------------------------------------------------------
     QTabWidget* tabControl = nullptr;
@@ -307,6 +310,8 @@ private:
     // its own with the buffer it reads into; the window reads through a new one.
     void AbandonJob();
     QTimer* cancelGraceTimer = nullptr;
+    // The start control that had the keyboard when the running job started, given it back at the end.
+    QPointer<QWidget> focusBeforeJob;
 
     // A job reports after every chunk or file, far more often than the screen is redrawn. Each
     // report is recorded here in turn; the status line and the bar show the latest at once when

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 
 namespace quorvel {
 
@@ -18,17 +20,18 @@ namespace {
 // How often the status line and the bar are redrawn at most while a job reports: a screen's frame.
 constexpr std::chrono::milliseconds kFrame{16};
 
+// What the status line shows of a text: one line, whatever a file name or a failure's description
+// holds, cut after 80 characters.
+QString StatusLineText(const QString& strStatus) {
+    constexpr qsizetype kLimit = 80;
+    const QString shown = EscapeControlCharacters(strStatus);
+    return shown.size() < kLimit ? shown : shown.left(kLimit) + QStringLiteral("...");
+}
+
 } // namespace
 
 void Form1::SetStatusLabel(const QString& strStatus) {
-    constexpr qsizetype kLimit = 80;
-    // One line, whatever a file name or a failure's description holds.
-    const QString shown = EscapeControlCharacters(strStatus);
-    if (shown.size() < kLimit) {
-        toolStripStatusLabel->setText(shown);
-    } else {
-        toolStripStatusLabel->setText(shown.left(kLimit) + QStringLiteral("..."));
-    }
+    toolStripStatusLabel->ShowMessage(StatusLineText(strStatus));
 }
 
 QString Form1::NamesNotUtf8Text() {
@@ -41,16 +44,31 @@ QList<QPushButton*> Form1::StartControls() const {
 }
 
 void Form1::DisableAll() {
-    for (QPushButton* button : StartControls()) {
+    // The control that started the job is about to be disabled, and Qt would hand the keyboard to
+    // whichever control follows it. It goes to the cancel control instead, and comes back at the end.
+    const QList<QPushButton*> start = StartControls();
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused != nullptr && start.contains(focused)) {
+        focusBeforeJob = focused;
+        tsCancel->setFocus(Qt::OtherFocusReason);
+    }
+    for (QPushButton* button : start) {
         button->setEnabled(false);
     }
     tsProgressBar->setValue(0);
+    cancelShortcut->setEnabled(true);
 }
 
 void Form1::EnableAll() {
     for (QPushButton* button : StartControls()) {
         button->setEnabled(true);
     }
+    cancelShortcut->setEnabled(false);
+    // Unless the user has moved on meanwhile.
+    if (focusBeforeJob != nullptr && focusWidget() == tsCancel) {
+        focusBeforeJob->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeJob.clear();
 }
 
 void Form1::tsCancel_ButtonClick(QObject*) {
@@ -143,8 +161,10 @@ void Form1::ShowProgressAtFrameRate() {
 }
 
 void Form1::ShowPendingProgress() {
+    // Said aloud, a file number a frame would drown every other word: the bar's value tells how far
+    // the job is.
     if (m_progress.status) {
-        SetStatusLabel(*m_progress.status);
+        toolStripStatusLabel->ShowQuietly(StatusLineText(*m_progress.status));
     }
     // The bar repaints itself at once on every new value.
     if (m_progress.bar) {

@@ -4,6 +4,7 @@
 #include "ui/Form1.h"
 
 #include "resources/Pictures.h"
+#include "ui/toolkit/AccessibleWidgets.h"
 #include "ui/toolkit/Button.h"
 #include "ui/toolkit/Colors.h"
 #include "ui/toolkit/Styles.h"
@@ -116,7 +117,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 }
 
 QComboBox* MakeHashChoice(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* combo = Named(new QComboBox(parent), name);
+    auto* combo = Named(new NamedComboBox(parent), name);
     combo->setFont(MakeFont(kCalibri, 8.25));
     combo->setGeometry(geometry);
     combo->setEditable(false); // a drop-down list: no typing
@@ -152,6 +153,8 @@ QWidget* MakePage(const char* name) {
 
 void Form1::InitializeComponent() {
     setObjectName(QStringLiteral("Form1"));
+    // A window of its own, not the generic pane Qt makes of a plain widget.
+    ExposeAs(staticMetaObject, QAccessible::Window);
     setUpdatesEnabled(false); // layout suspended while the controls are set up
 
     components = Named(new QObject(this), "components");
@@ -213,6 +216,28 @@ void Form1::InitializeComponent() {
         button->setAccessibleName(name);
         button->setToolTip(name);
     }
+    // The cancel control's tooltip tells its key as well.
+    tsCancel->setToolTip(QStringLiteral("Cancel (Esc)"));
+    // What the boxes hold, for screen readers: their captions, where they have one, are labels of their own.
+    const std::pair<QWidget*, QString> namedBoxes[] = {
+        {tbTabSingleFilePath, QStringLiteral("Selected file")},
+        {tbMD5, QStringLiteral("MD5 digest")},
+        {tbSHA1, QStringLiteral("SHA-1 digest")},
+        {tbSHA256, QStringLiteral("SHA-256 digest")},
+        {tbSHA512, QStringLiteral("SHA-512 digest")},
+        {tbTabMultipleFilePath, QStringLiteral("Selected files")},
+        {cbTabMultiple, QStringLiteral("Choose hash")},
+        {rtbTabMultiple, QStringLiteral("Report")},
+        {rtbTabManualInput, QStringLiteral("Hexadecimal input")},
+        {cbTabManual, QStringLiteral("Choose hash")},
+        {tbTabManualResult, QStringLiteral("Result")},
+        {tsProgressBar, QStringLiteral("Progress")},
+    };
+    for (const auto& [box, name] : namedBoxes) {
+        box->setAccessibleName(name);
+    }
+    // The counter's number is its name; what it counts is said after it.
+    lbTabManualBytes->setAccessibleDescription(QStringLiteral("Byte count"));
 
     // Non-visual components.
     bgWorker = Named(new BackgroundWorker(this), "bgWorker");
@@ -348,7 +373,7 @@ void Form1::InitializeStrips() {
     statusStrip->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(240, 240, 240); }"
                                               "QStatusBar::item { border: none; }"));
 
-    toolStripStatusLabel = Named(new QLabel(statusStrip), "toolStripStatusLabel");
+    toolStripStatusLabel = Named(new StatusLabel(statusStrip), "toolStripStatusLabel");
     toolStripStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     toolStripStatusLabel->setAttribute(Qt::WA_TranslucentBackground);
     toolStripStatusLabel->setMinimumSize(1, 21);
@@ -362,10 +387,13 @@ void Form1::InitializeStrips() {
     tsCancel->setIconSize(QSize(20, 20));
     tsCancel->setPopupMode(QToolButton::MenuButtonPopup);
     tsCancel->setFixedSize(36, 24);
-    tsCancel->setFocusPolicy(Qt::NoFocus);
+    // Reached with the Tab key; a click leaves the focus where the user works.
+    tsCancel->setFocusPolicy(Qt::TabFocus);
     tsCancel->setAutoRaise(false);
+    // A dotted frame shows the keyboard is on it, as on the window's other buttons.
     tsCancel->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; color: black; border: none; padding-right: 11px; }"
+                       "QToolButton:focus { border: 1px dotted palette(button-text); }"
                        "QToolButton:hover { border: 1px solid rgb(0, 120, 215); "
                        "background: rgb(201, 224, 247); }"
                        "QToolButton::menu-button { width: 11px; border: none; }")
@@ -427,6 +455,10 @@ void Form1::InitializeStrips() {
     aboutShortcut->setContext(Qt::WindowShortcut);
     websiteShortcut = Named(new QShortcut(QKeySequence(Qt::Key_F10), this), "websiteShortcut");
     websiteShortcut->setContext(Qt::WindowShortcut);
+    // Esc cancels a running job; while none runs it reaches the controls as it always did.
+    cancelShortcut = Named(new QShortcut(QKeySequence(Qt::Key_Escape), this), "cancelShortcut");
+    cancelShortcut->setContext(Qt::WindowShortcut);
+    cancelShortcut->setEnabled(false);
 }
 
 template <class Control, class Signal>
@@ -499,6 +531,7 @@ void Form1::WireEvents() {
     // The Help menu's keys.
     connect(aboutShortcut, &QShortcut::activated, aboutToolStripMenuItem1, &QAction::trigger);
     connect(websiteShortcut, &QShortcut::activated, websiteToolStripMenuItem, &QAction::trigger);
+    connect(cancelShortcut, &QShortcut::activated, tsiCancel, &QAction::trigger);
 
     // The worker. The job is no slot: it runs on the job's thread and may outlive the window.
     bgWorker->DoWork = &Form1::bgWorker_DoWork;

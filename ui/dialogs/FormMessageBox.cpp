@@ -1,5 +1,6 @@
 #include "ui/dialogs/FormMessageBox.h"
 
+#include "ui/toolkit/AccessibleWidgets.h"
 #include "ui/toolkit/ModalDialog.h"
 #include "ui/toolkit/Styles.h"
 
@@ -24,6 +25,8 @@ FormMessageBox::FormMessageBox(const QString& strTitle, const QString& strMessag
 
 void FormMessageBox::InitializeComponent() {
     setObjectName(QStringLiteral("FormMessageBox"));
+    // An alert, which a screen reader reads out whole, title and message, as it opens.
+    ExposeAs(staticMetaObject, QAccessible::AlertMessage);
     ApplyMessageDialogLook(this, MakeFont(QStringLiteral("Calibri"), 8.25));
 
     lbMessage = new QLabel(QStringLiteral("-"), this);
@@ -45,6 +48,8 @@ void FormMessageBox::showEvent(QShowEvent* event) {
         windowHandle()->setTitle(QStringLiteral(" "));
     }
     QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void FormMessageBox::FitToMessage() {

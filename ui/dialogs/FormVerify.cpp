@@ -5,6 +5,7 @@
 #include "engine/Algorithm.h"
 #include "resources/Pictures.h"
 #include "ui/dialogs/FormMessageBox.h"
+#include "ui/toolkit/Button.h"
 #include "ui/toolkit/Clipboard.h"
 #include "ui/toolkit/Colors.h"
 #include "ui/toolkit/Styles.h"
@@ -70,13 +71,15 @@ void FormVerify::InitializeComponent() {
     btPaste->setGeometry(7, 43, 24, 24);
     btPaste->setIcon(PastePicture());
     btPaste->setIconSize(QSize(22, 22)); // the 16 by 16 picture stretched over the button, inside its edge
-    btPaste->setAutoDefault(false);
+    btPaste->setAccessibleName(QStringLiteral("Paste"));
+    btPaste->setToolTip(QStringLiteral("Paste"));
     ApplyPictureButtonStyle(btPaste, Colors::White);
 
     tbHashToVerify = new QLineEdit(this);
     tbHashToVerify->setObjectName(QStringLiteral("tbHashToVerify"));
     tbHashToVerify->setGeometry(35, 47, 323, 22);
     tbHashToVerify->setFont(MakeFont(kConsolas, 9));
+    tbHashToVerify->setAccessibleName(QStringLiteral("Digest to verify"));
     tbHashToVerifyEvents = new TextBoxEvents(tbHashToVerify);
     tbHashToVerifyEvents->setObjectName(QStringLiteral("tbHashToVerifyEvents"));
     tbHashToVerifyEvents->MaxLength = kEntryMaxLength;
@@ -85,8 +88,10 @@ void FormVerify::InitializeComponent() {
     lbVerifyBytes =
         MakeAutoSizeLabel(this, "lbVerifyBytes", QStringLiteral("0"), MakeFont(kConsolas, 9, true), {322, 73});
     SetColour(lbVerifyBytes, QPalette::WindowText, Colors::ManualBytesGreen);
+    lbVerifyBytes->setAccessibleDescription(QStringLiteral("Byte count"));
 
-    btVerify = new QPushButton(QStringLiteral("Verify"), this);
+    // Buttons that show where the keyboard is, as the main window's do.
+    btVerify = new Button(QStringLiteral("Verify"), this);
     btVerify->setObjectName(QStringLiteral("btVerify"));
     btVerify->setGeometry(109, 78, 54, 23);
     btVerify->setFont(MakeFont(kCalibri, 9.75));
@@ -94,15 +99,19 @@ void FormVerify::InitializeComponent() {
     // The accept button: Enter anywhere in the dialog.
     btVerify->setDefault(true);
 
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new Button(QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setGeometry(201, 78, 54, 23);
     btCancel->setFont(MakeFont(kCalibri, 9.75));
-    btCancel->setAutoDefault(false);
     ApplyPopupStyle(btCancel, QColor(192, 0, 0));
 
     lbSize = MakeAutoSizeLabel(this, "lbSize", QString(), MakeFont(kConsolas, 9, true), {275, 92});
     SetColour(lbSize, QPalette::WindowText, QColor(0, 0, 255));
+
+    // Enter presses the button that has the keyboard; from the entry it presses Verify. Each button is
+    // made the default while it has the focus, and Verify is again once the focus has left it.
+    btPaste->setAutoDefault(true);
+    btCancel->setAutoDefault(true);
 
     setTabOrder(tbHashToVerify, btVerify);
     setTabOrder(btVerify, btCancel);

@@ -1,7 +1,5 @@
 #include "ui/toolkit/Button.h"
 
-#include "ui/toolkit/Colors.h"
-
 #include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -19,12 +17,14 @@ void Button::paintEvent(QPaintEvent*) {
     // The frame and background as the style draws them, then the caption on top, wrapped.
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.setPen(isEnabled() ? QColor(Qt::black) : Colors::GrayText);
+    // The caption's colour is the button's own (black, white on a dark fill, grey when off).
+    const QColor text = option.palette.color(QPalette::ButtonText);
+    painter.setPen(text);
     painter.setFont(font());
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
     // The flat style draws no focus of its own; a dotted frame inside the edge shows where the keyboard is.
     if (hasFocus()) {
-        painter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
+        painter.setPen(QPen(text, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(3, 3, -4, -4));
     }

@@ -2,6 +2,7 @@
 #include "ui/toolkit/Styles.h"
 
 #include "resources/Pictures.h"
+#include "ui/toolkit/Button.h"
 #include "ui/toolkit/Colors.h"
 
 #include <QAbstractItemView>
@@ -139,7 +140,8 @@ void ApplyMessageDialogLook(QDialog* dialog, const QFont& font) {
 }
 
 QPushButton* MakeOkButton(QDialog* dialog, const QRect& geometry) {
-    auto* button = new QPushButton(QStringLiteral("OK"), dialog);
+    // Drawn with the focus frame of the program's other buttons: the focus is always here.
+    auto* button = new Button(QStringLiteral("OK"), dialog);
     button->setObjectName(QStringLiteral("btOK"));
     button->setFont(MakeFont(QStringLiteral("Calibri"), 11.25));
     button->setGeometry(geometry);
