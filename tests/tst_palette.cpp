@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace quorvel;
@@ -257,8 +259,28 @@ private Q_SLOTS:
             if (!QTest::qWaitForWindowExposed(&form)) {
                 return samples;
             }
-            for (QMenu* menu : {form.fileToolStripMenuItem, form.aboutToolStripMenuItem, form.ctxMenu}) {
-                menu->popup(form.mapToGlobal(QPoint(10, 30)));
+            // The text boxes make theirs each time they open.
+            form.tbMD5->setText(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+            auto boxMenu = [](QWidget* box) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(box, &event);
+                return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            };
+            const QList<std::function<QMenu*()>> menus = {
+                [&] { return form.fileToolStripMenuItem; },
+                [&] { return form.aboutToolStripMenuItem; },
+                [&] { return form.ctxMenu; },
+                [&] { return boxMenu(form.tbMD5); },
+            };
+            for (const auto& open : menus) {
+                QMenu* menu = open();
+                if (menu == nullptr) {
+                    samples.append({QStringLiteral("a menu that did not open"), QColor(), QColor(), false});
+                    return samples;
+                }
+                if (!menu->isVisible()) {
+                    menu->popup(form.mapToGlobal(QPoint(10, 30)));
+                }
                 if (!QTest::qWaitForWindowExposed(menu)) {
                     return samples;
                 }
@@ -266,9 +288,12 @@ private Q_SLOTS:
                 for (QAction* action : menu->actions()) {
                     if (!action->isSeparator()) {
                         const QImage pixels = shot.copy(menu->actionGeometry(action));
-                        const QColor text = TextColour(menu, QPalette::Text);
+                        // An item that cannot be chosen now (Copy with nothing selected) is greyed.
+                        const QColor text = action->isEnabled()
+                                                ? TextColour(menu, QPalette::Text)
+                                                : menu->palette().color(QPalette::Disabled, QPalette::Text);
                         samples.append({menu->objectName() + QLatin1Char(' ') + action->text(), text, Ground(pixels),
-                                        Painted(pixels, text)});
+                                        Painted(pixels, text), action->isEnabled()});
                     }
                 }
                 menu->hide();

@@ -6,9 +6,12 @@
 #include "ui/toolkit/Colors.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 
@@ -84,7 +87,39 @@ QPalette LightPalette() {
     return pal;
 }
 
+namespace {
+
+// Marks a window drawn in the light palette.
+constexpr char kLightWindow[] = "quorvelLightPalette";
+
+// The menus that text boxes make each time they open (Copy, Select All...) belong to no window until
+// then: each takes the light palette as it is first shown, when its control's window has it.
+class LightMenus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            auto* menu = qobject_cast<QMenu*>(watched);
+            if (menu != nullptr && menu->parentWidget() != nullptr &&
+                menu->parentWidget()->window()->property(kLightWindow).toBool()) {
+                menu->setPalette(LightPalette());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void UseLightPalette(QWidget* window) {
+    static const bool menusWatched = [] {
+        qApp->installEventFilter(new LightMenus(qApp));
+        return true;
+    }();
+    (void)menusWatched;
+    window->setProperty(kLightWindow, true);
     const QPalette light = LightPalette();
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
         combo->view(); // its pop-up is made on first use; made now, it is coloured below too
@@ -95,9 +130,6 @@ void UseLightPalette(QWidget* window) {
         // The colours set on the widget itself stay; every other one is the light palette's.
         const QPalette own = widget->palette();
         widget->setPalette(own.resolveMask() == 0 ? light : own.resolve(light));
-        if (widget->isWindow() && widget != window) {
-            widget->setAttribute(Qt::WA_WindowPropagation); // menus made later take it too
-        }
     }
 }
 
