@@ -231,17 +231,8 @@ bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLin
         return false;
     }
 
-    LoadedChecksumFile loaded;
-    if (standardInput) {
-        parser.SetUntaggedAlgorithm(options.algorithm);
-        parser.SetReadingStandardInput(true);
-        loaded.list = std::make_shared<ChecksumList>();
-        QByteArray contents;
-        loaded.read = ReadWholeDescriptor(STDIN_FILENO, contents);
-        ParseChecksumText(contents, parser, *loaded.list);
-    } else {
-        loaded = LoadChecksumFile(argument, parser, options.algorithm);
-    }
+    const LoadedChecksumFile loaded = standardInput ? LoadChecksumStandardInput(parser, options.algorithm)
+                                                    : LoadChecksumFile(argument, parser, options.algorithm);
     const FileReadResult& read = loaded.read;
     if (read.error == FileReadError::Open) {
         Warn(quotedFile + ": " + Local(SystemErrorText(read.errorNumber)));

@@ -403,6 +403,17 @@ LoadedChecksumFile LoadChecksumFile(const QString& path, ChecksumLineParser& par
     return loaded;
 }
 
+LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser, std::optional<EAlgorithm> algorithm) {
+    LoadedChecksumFile loaded;
+    loaded.list = std::make_shared<ChecksumList>();
+    parser.SetUntaggedAlgorithm(algorithm);
+    parser.SetReadingStandardInput(true);
+    QByteArray contents;
+    loaded.read = ReadWholeDescriptor(STDIN_FILENO, contents);
+    ParseChecksumText(contents, parser, *loaded.list);
+    return loaded;
+}
+
 ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, const std::atomic<bool>& cancel,
                                        ChecksumProgress& progress, ChecksumCheckSink& sink) {
     static const std::vector<ChecksumEntry> kNoEntries;

@@ -78,6 +78,10 @@ struct LoadedChecksumFile {
 // ("<(curl ...)"), whose names are taken from the current folder.
 LoadedChecksumFile LoadChecksumFile(const QString& path, ChecksumLineParser& parser,
                                     std::optional<EAlgorithm> algorithm = std::nullopt);
+// Reads the checksum lines on standard input; untagged lines take the algorithm given, else their
+// length's, and names are taken from the current folder.
+LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser,
+                                             std::optional<EAlgorithm> algorithm = std::nullopt);
 
 // --- Checking ---
 

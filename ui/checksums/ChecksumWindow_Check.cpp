@@ -121,11 +121,7 @@ ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QStri
     ChecksumLineParser parser;
     LoadedChecksumFile loaded;
     if (path == QLatin1String("-")) {
-        parser.SetReadingStandardInput(true);
-        loaded.list = std::make_shared<ChecksumList>();
-        QByteArray contents;
-        loaded.read = ReadWholeDescriptor(STDIN_FILENO, contents);
-        ParseChecksumText(contents, parser, *loaded.list);
+        loaded = LoadChecksumStandardInput(parser);
     } else {
         if (HasBytesNotUtf8(path)) {
             channel.AddRow(ListNotReadRow(source, QStringLiteral("not read: ") + NameNotUtf8Reason()));
