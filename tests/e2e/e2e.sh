@@ -23,6 +23,10 @@ done
 [ -n "$close_window" ] && [ -x "$close_window" ] || skip "the close-window helper was not built (libX11 headers missing)"
 [ -n "$drag_source" ] && [ -x "$drag_source" ] || skip "the drag source was not built"
 
+# The window titles hold characters beyond ASCII ("— Quorvel"), which xdotool reads in the
+# locale's encoding: in the C locale of a bare machine it cannot read them at all.
+export LC_ALL=C.UTF-8
+
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
