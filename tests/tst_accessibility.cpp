@@ -82,8 +82,12 @@ bool EventsDelivered() {
     return QGuiApplication::platformName() != QLatin1String("offscreen") &&
            QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
 }
+// Where the bus is there (with_atspi.sh says so), no events is a failure, not a reason to skip.
 #define REQUIRE_ACCESSIBILITY_EVENTS()                                                                                 \
     if (!EventsDelivered()) {                                                                                          \
+        if (qEnvironmentVariableIsSet("QUORVEL_ACCESSIBILITY_BUS")) {                                                  \
+            QFAIL("an accessibility bus runs, but Qt delivered no accessibility events");                             \
+        }                                                                                                              \
         QSKIP("Qt delivers accessibility events only with an accessibility bus: see tst_accessibility_atspi");         \
     }
 

@@ -24,4 +24,6 @@ launcher_pid=$!
 trap 'kill "$launcher_pid" 2>/dev/null; wait "$launcher_pid" 2>/dev/null' EXIT
 # Qt's bridge switches itself on when a screen reader says it runs; here none does.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The tests fail rather than skip when no event arrives on this bus.
+export QUORVEL_ACCESSIBILITY_BUS=1
 "$@"
