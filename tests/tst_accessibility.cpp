@@ -86,7 +86,7 @@ bool EventsDelivered() {
 #define REQUIRE_ACCESSIBILITY_EVENTS()                                                                                 \
     if (!EventsDelivered()) {                                                                                          \
         if (qEnvironmentVariableIsSet("QUORVEL_ACCESSIBILITY_BUS")) {                                                  \
-            QFAIL("an accessibility bus runs, but Qt delivered no accessibility events");                             \
+            QFAIL("an accessibility bus runs, but Qt delivered no accessibility events");                              \
         }                                                                                                              \
         QSKIP("Qt delivers accessibility events only with an accessibility bus: see tst_accessibility_atspi");         \
     }
