@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -186,6 +187,46 @@ struct WindowRun {
     long peakKiB = 0;
 };
 
+// Fires whenever the event loop gets round to its events, at most every millisecond; the longest
+// gap between two firings is the longest the loop could not answer, and the thread's CPU time in
+// that gap how much of it the thread was busy (the rest it waited for a core).
+class StallProbe {
+public:
+    explicit StallProbe(std::function<void(qint64 now, qint64 cpu)> onAnswer = {}) : m_onAnswer(std::move(onAnswer)) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNanoseconds();
+            m_longestStall = std::max(m_longestStall, now - m_lastAnswer);
+            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+            m_lastAnswer = now;
+            m_lastCpu = cpu;
+            if (m_onAnswer) {
+                m_onAnswer(now, cpu);
+            }
+        });
+    }
+    void Start() {
+        m_lastCpu = ThreadCpuNanoseconds();
+        m_clock.start();
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    qint64 Elapsed() const { return m_clock.nsecsElapsed(); }
+    double LongestStallSeconds() const { return static_cast<double>(m_longestStall) * 1e-9; }
+    double LongestBusySeconds() const { return static_cast<double>(m_longestBusy) * 1e-9; }
+
+private:
+    std::function<void(qint64, qint64)> m_onAnswer;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastAnswer = 0;
+    qint64 m_longestStall = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestBusy = 0;
+};
+
 int RunWindow(const QString& folder, int files) {
     int argc = 1;
     char name[] = "quorvel_bench_report";
@@ -211,27 +252,11 @@ int RunWindow(const QString& folder, int files) {
     form.TabMultipleOpenFileDialog.Tag = QVariant(paths);
     form.cbTabMultiple->setCurrentIndex(static_cast<int>(EAlgorithm::MD5));
 
-    QElapsedTimer clock;
     qint64 reportStart = -1;
     qint64 reportStartCpu = 0;
     qint64 end = -1;
-    qint64 lastAnswer = 0;
-    qint64 longestStall = 0;
-    qint64 lastCpu = ThreadCpuNanoseconds();
-    qint64 longestBusy = 0;
     const QString processing = ProcessingResultsText();
-    // Fires whenever the window gets round to its events, at most every millisecond; the longest
-    // gap between two firings is the longest the window could not answer.
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = ThreadCpuNanoseconds();
-        longestStall = std::max(longestStall, now - lastAnswer);
-        longestBusy = std::max(longestBusy, cpu - lastCpu);
-        lastAnswer = now;
-        lastCpu = cpu;
+    StallProbe probe([&](qint64 now, qint64 cpu) {
         const QString status = form.toolStripStatusLabel->text();
         if (reportStart < 0 && status == processing) {
             reportStart = now;
@@ -243,13 +268,12 @@ int RunWindow(const QString& folder, int files) {
     });
 
     const qint64 startCpu = ThreadCpuNanoseconds();
-    clock.start();
-    probe.start();
+    probe.Start();
     form.btTabMutipleCalculate->click();
     while (end < 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    probe.stop();
+    probe.Stop();
 
     // The peak is taken before the report is read back, which a copy or a save would add to it.
     const long peakKiB = PeakKiBOfThisProcess();
@@ -264,8 +288,8 @@ int RunWindow(const QString& folder, int files) {
     run.totalSeconds = static_cast<double>(end) * 1e-9;
     run.jobSeconds = static_cast<double>(reportStart) * 1e-9;
     run.reportSeconds = static_cast<double>(end - reportStart) * 1e-9;
-    run.longestStallSeconds = static_cast<double>(longestStall) * 1e-9;
-    run.longestBusySeconds = static_cast<double>(longestBusy) * 1e-9;
+    run.longestStallSeconds = probe.LongestStallSeconds();
+    run.longestBusySeconds = probe.LongestBusySeconds();
     run.jobCpuSeconds = static_cast<double>(reportStartCpu - startCpu) * 1e-9;
     run.peakKiB = peakKiB;
     std::printf("RESULT %.6f %.6f %.6f %.6f %.6f %ld %.6f\n", run.totalSeconds, run.jobSeconds, run.reportSeconds,
@@ -281,25 +305,9 @@ int RunControl(int seconds) {
     char name[] = "quorvel_bench_report";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QElapsedTimer clock;
-    qint64 lastAnswer = 0;
-    qint64 longestStall = 0;
-    qint64 lastCpu = ThreadCpuNanoseconds();
-    qint64 longestBusy = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = ThreadCpuNanoseconds();
-        longestStall = std::max(longestStall, now - lastAnswer);
-        longestBusy = std::max(longestBusy, cpu - lastCpu);
-        lastAnswer = now;
-        lastCpu = cpu;
-    });
+    StallProbe probe;
     std::atomic<bool> stop{false};
-    clock.start();
-    probe.start();
+    probe.Start();
     std::thread poster([&] {
         while (!stop) {
             QMetaObject::invokeMethod(
@@ -313,9 +321,8 @@ int RunControl(int seconds) {
     });
     QCoreApplication::exec();
     poster.join();
-    std::printf("RESULT %.6f 0 0 %.6f %.6f %ld\n", static_cast<double>(clock.nsecsElapsed()) * 1e-9,
-                static_cast<double>(longestStall) * 1e-9, static_cast<double>(longestBusy) * 1e-9,
-                PeakKiBOfThisProcess());
+    std::printf("RESULT %.6f 0 0 %.6f %.6f %ld\n", static_cast<double>(probe.Elapsed()) * 1e-9,
+                probe.LongestStallSeconds(), probe.LongestBusySeconds(), PeakKiBOfThisProcess());
     std::fflush(stdout);
     return 0;
 }

@@ -158,6 +158,18 @@ QList<Sample> SampleWindow(QWidget* window) {
     return samples;
 }
 
+// Samples taken from a main window on screen; a window or a pop-up that never shows gives a sample
+// that fails.
+QList<Sample> FromShownForm(const std::function<bool(Form1&, QList<Sample>&)>& take) {
+    Form1 form({});
+    form.show();
+    QList<Sample> samples;
+    if (!QTest::qWaitForWindowExposed(&form) || !take(form, samples)) {
+        samples.append({QStringLiteral("a window that did not show"), QColor(), QColor(), false});
+    }
+    return samples;
+}
+
 } // namespace
 
 class TestPalette : public testing::WindowTest {
@@ -253,80 +265,71 @@ private Q_SLOTS:
     // The menus and the lists of the hash choices drop down in the window's colours too.
     void menus() {
         VerifySameUnderBothThemes([] {
-            Form1 form({});
-            form.show();
-            QList<Sample> samples;
-            if (!QTest::qWaitForWindowExposed(&form)) {
-                return samples;
-            }
-            // The text boxes make theirs each time they open.
-            form.tbMD5->setText(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
-            auto boxMenu = [](QWidget* box) {
-                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
-                QApplication::sendEvent(box, &event);
-                return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            };
-            const QList<std::function<QMenu*()>> menus = {
-                [&] { return form.fileToolStripMenuItem; },
-                [&] { return form.aboutToolStripMenuItem; },
-                [&] { return form.ctxMenu; },
-                [&] { return boxMenu(form.tbMD5); },
-            };
-            for (const auto& open : menus) {
-                QMenu* menu = open();
-                if (menu == nullptr) {
-                    samples.append({QStringLiteral("a menu that did not open"), QColor(), QColor(), false});
-                    return samples;
-                }
-                if (!menu->isVisible()) {
-                    menu->popup(form.mapToGlobal(QPoint(10, 30)));
-                }
-                if (!QTest::qWaitForWindowExposed(menu)) {
-                    return samples;
-                }
-                const QImage shot = menu->grab().toImage();
-                for (QAction* action : menu->actions()) {
-                    if (!action->isSeparator()) {
-                        const QImage pixels = shot.copy(menu->actionGeometry(action));
-                        // An item that cannot be chosen now (Copy with nothing selected) is greyed.
-                        const QColor text = action->isEnabled()
-                                                ? TextColour(menu, QPalette::Text)
-                                                : menu->palette().color(QPalette::Disabled, QPalette::Text);
-                        samples.append({menu->objectName() + QLatin1Char(' ') + action->text(), text, Ground(pixels),
-                                        Painted(pixels, text), action->isEnabled()});
+            return FromShownForm([](Form1& form, QList<Sample>& samples) {
+                // The text boxes make theirs each time they open.
+                form.tbMD5->setText(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+                auto boxMenu = [](QWidget* box) {
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+                    QApplication::sendEvent(box, &event);
+                    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                };
+                const QList<std::function<QMenu*()>> menus = {
+                    [&] { return form.fileToolStripMenuItem; },
+                    [&] { return form.aboutToolStripMenuItem; },
+                    [&] { return form.ctxMenu; },
+                    [&] { return boxMenu(form.tbMD5); },
+                };
+                for (const auto& open : menus) {
+                    QMenu* menu = open();
+                    if (menu == nullptr) {
+                        return false;
                     }
+                    if (!menu->isVisible()) {
+                        menu->popup(form.mapToGlobal(QPoint(10, 30)));
+                    }
+                    if (!QTest::qWaitForWindowExposed(menu)) {
+                        return false;
+                    }
+                    const QImage shot = menu->grab().toImage();
+                    for (QAction* action : menu->actions()) {
+                        if (!action->isSeparator()) {
+                            const QImage pixels = shot.copy(menu->actionGeometry(action));
+                            // An item that cannot be chosen now (Copy with nothing selected) is greyed.
+                            const QColor text = action->isEnabled()
+                                                    ? TextColour(menu, QPalette::Text)
+                                                    : menu->palette().color(QPalette::Disabled, QPalette::Text);
+                            samples.append({menu->objectName() + QLatin1Char(' ') + action->text(), text,
+                                            Ground(pixels), Painted(pixels, text), action->isEnabled()});
+                        }
+                    }
+                    menu->hide();
                 }
-                menu->hide();
-            }
-            return samples;
+                return true;
+            });
         });
     }
     void hashChoices() {
         VerifySameUnderBothThemes([] {
-            Form1 form({});
-            form.show();
-            QList<Sample> samples;
-            if (!QTest::qWaitForWindowExposed(&form)) {
-                return samples;
-            }
-            for (QComboBox* combo : {form.cbTabMultiple, form.cbTabManual}) {
-                form.tabControl->setCurrentWidget(combo->parentWidget());
-                combo->setCurrentIndex(0);
-                combo->showPopup();
-                QAbstractItemView* list = combo->view();
-                if (!QTest::qWaitForWindowExposed(list->window())) {
-                    return samples;
+            return FromShownForm([](Form1& form, QList<Sample>& samples) {
+                for (QComboBox* combo : {form.cbTabMultiple, form.cbTabManual}) {
+                    form.tabControl->setCurrentWidget(combo->parentWidget());
+                    combo->setCurrentIndex(0);
+                    combo->showPopup();
+                    QAbstractItemView* list = combo->view();
+                    if (!QTest::qWaitForWindowExposed(list->window())) {
+                        return false;
+                    }
+                    const QImage shot = list->viewport()->grab().toImage();
+                    for (int row = 1; row < combo->count(); ++row) { // row 0 is the current one, highlighted
+                        const QImage pixels = shot.copy(list->visualRect(combo->model()->index(row, 0)));
+                        const QColor text = TextColour(list->viewport(), QPalette::Text);
+                        samples.append({combo->objectName() + QLatin1Char(' ') + combo->itemText(row), text,
+                                        Ground(pixels), Painted(pixels, text)});
+                    }
+                    combo->hidePopup();
                 }
-                const QImage shot = list->viewport()->grab().toImage();
-                for (int row = 1; row < combo->count(); ++row) { // row 0 is the current one, highlighted
-                    const QImage pixels = shot.copy(list->visualRect(combo->model()->index(row, 0)));
-                    const QColor text = TextColour(list->viewport(), QPalette::Text);
-                    samples.append({combo->objectName() + QLatin1Char(' ') + combo->itemText(row), text, Ground(pixels),
-                                    Painted(pixels, text)});
-                }
-                combo->hidePopup();
-            }
-            return samples;
+                return true;
+            });
         });
     }
 

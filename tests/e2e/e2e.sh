@@ -5,7 +5,7 @@
 # put on the clipboard, compares it with digests computed by the system's own tools, closes the
 # window and expects exit status 0.
 #
-# Usage: e2e.sh PATH-TO-quorvel PATH-TO-close-window-helper PATH-TO-drag-source
+# Usage: with_xvfb.sh e2e.sh PATH-TO-quorvel PATH-TO-close-window-helper PATH-TO-drag-source
 # Exit status 77 (a skip for ctest) when the X tools are missing.
 set -uo pipefail
 
@@ -17,7 +17,8 @@ skip() {
     echo "SKIP: $* (scripts/deps installs what is needed)"
     exit 77
 }
-for tool in Xvfb xdotool xclip xprop import convert compare sha256sum md5sum; do
+[ -n "${DISPLAY:-}" ] || skip "no display: run it through with_xvfb.sh"
+for tool in xdotool xclip xprop import convert compare sha256sum md5sum; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -n "$close_window" ] && [ -x "$close_window" ] || skip "the close-window helper was not built (libX11 headers missing)"
@@ -28,11 +29,9 @@ done
 export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -47,21 +46,6 @@ fail() {
     exit 1
 }
 
-# A free display: Xvfb picks it and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SESSION_MANAGER
 echo "Xvfb on $DISPLAY"
 
 # Places in the window, from the layout: the tab control at (0, 27), a page at (4, 23) inside it,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one command on a private X server (Xvfb) with Qt's X11 platform, for the checks that need a
-# real X server (other programs holding the clipboard).
+# real X server (the end-to-end scenarios, other programs holding the clipboard, screen readers).
 #
 # Usage: with_xvfb.sh COMMAND [ARGUMENT...]
 # Exit status: the command's, or 77 (a skip for ctest) when Xvfb is missing or does not start.
