@@ -1,25 +1,28 @@
 #include "engine/ChecksumJobs.h"
 
-#include "engine/FileAccess.h"
+#include "engine/FileNames.h"
+#include "engine/InputFile.h"
 #include "engine/UserLocale.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,21 +34,8 @@ namespace {
 // between the copy out of the page cache and the digest reading it.
 constexpr size_t kBlockSize = 256 * 1024;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// As many links as the kernel itself follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 QByteArray NativePath(const QString& path) {
     return path.toUtf8();
@@ -103,7 +93,9 @@ template <class Status, class Result> auto Failer(Result& result) {
 // reused for every file, and one read buffer.
 class Hasher {
 public:
-    Hasher() : m_ctx(EVP_MD_CTX_new()), m_buffer(static_cast<unsigned char*>(std::aligned_alloc(4096, kBlockSize))) {
+    explicit Hasher(FileReader read)
+        : m_ctx(EVP_MD_CTX_new()), m_buffer(static_cast<unsigned char*>(std::aligned_alloc(4096, kBlockSize))),
+          m_read(std::move(read)) {
         if (m_ctx == nullptr || m_buffer == nullptr) {
             Release();
             throw std::bad_alloc();
@@ -114,15 +106,15 @@ public:
     Hasher& operator=(const Hasher&) = delete;
 
     struct Outcome {
-        enum class Kind { Done, Failed, Cancelled, DigestFailed } kind = Kind::Done;
+        enum class Kind { Done, Failed, Shrank, Cancelled, DigestFailed } kind = Kind::Done;
         int errorNumber = 0;
         DigestStep step = DigestStep::Init;
         int64_t bytes = 0;
     };
 
-    // Digests everything the descriptor gives, adding to bytesDone as it goes. A descriptor with nothing
-    // to give yet (a pipe) is waited for in short slices, so that a cancel request is seen.
-    Outcome Digest(int fd, EAlgorithm alg, const std::atomic<bool>& cancel, std::atomic<int64_t>& bytesDone,
+    // Digests everything the file gives, adding to bytesDone as it goes. A read error or a file that
+    // shrank while it was read gives no digest: it would be the digest of neither version.
+    Outcome Digest(InputFile& file, EAlgorithm alg, const std::atomic<bool>& cancel, std::atomic<int64_t>& bytesDone,
                    unsigned char* digest) {
         Outcome outcome;
         const EVP_MD* md = Md(alg);
@@ -131,30 +123,37 @@ public:
             outcome.step = DigestStep::Init;
             return outcome;
         }
+        const StopRequest stop = [&cancel] {
+            return cancel.load(std::memory_order_relaxed);
+        };
         for (;;) {
             if (cancel.load(std::memory_order_relaxed)) {
                 outcome.kind = Outcome::Kind::Cancelled;
                 return outcome;
             }
-            const ssize_t n = ReadWaiting(fd, m_buffer, kBlockSize, 50);
-            if (n > 0) {
-                if (EVP_DigestUpdate(m_ctx, m_buffer, static_cast<size_t>(n)) != 1) {
-                    outcome.kind = Outcome::Kind::DigestFailed;
-                    outcome.step = DigestStep::Update;
-                    return outcome;
-                }
-                outcome.bytes += n;
-                bytesDone.fetch_add(n, std::memory_order_relaxed);
-                continue;
+            const Chunk chunk = file.ReadChunk(m_buffer, kBlockSize, stop, m_read);
+            if (chunk.stopped) {
+                outcome.kind = Outcome::Kind::Cancelled;
+                return outcome;
             }
-            if (n == 0) {
+            if (chunk.error != 0) {
+                outcome.kind = Outcome::Kind::Failed;
+                outcome.errorNumber = chunk.error;
+                return outcome;
+            }
+            if (chunk.size == 0) {
                 break;
             }
-            if (errno == EAGAIN) {
-                continue; // no data yet: the cancel flag first
+            if (EVP_DigestUpdate(m_ctx, m_buffer, chunk.size) != 1) {
+                outcome.kind = Outcome::Kind::DigestFailed;
+                outcome.step = DigestStep::Update;
+                return outcome;
             }
-            outcome.kind = Outcome::Kind::Failed;
-            outcome.errorNumber = errno;
+            outcome.bytes += static_cast<int64_t>(chunk.size);
+            bytesDone.fetch_add(static_cast<int64_t>(chunk.size), std::memory_order_relaxed);
+        }
+        if (file.HasShrunk(outcome.bytes)) {
+            outcome.kind = Outcome::Kind::Shrank;
             return outcome;
         }
         unsigned int written = 0;
@@ -186,18 +185,9 @@ private:
 
     EVP_MD_CTX* m_ctx;
     unsigned char* m_buffer;
+    FileReader m_read;
     std::array<EVP_MD*, kAlgorithmCount> m_mds{};
 };
-
-// Opens for reading without ever waiting in open(): a FIFO without a writer opens at once. Regular
-// files are advised for sequential reading, which doubles the kernel's read-ahead.
-int OpenForReading(const QByteArray& path, struct stat& st) {
-    const int fd = OpenWithoutWaiting(path.constData(), st);
-    if (fd >= 0 && S_ISREG(st.st_mode)) {
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-    return fd;
-}
 
 bool IsReadableKind(mode_t mode) {
     return S_ISREG(mode) || S_ISBLK(mode);
@@ -221,6 +211,8 @@ struct FoundItem {
     QByteArray name; // to write
     int errorNumber = 0;
     int64_t size = 0;
+    dev_t device = 0; // File: which file it is, whatever its name
+    ino_t inode = 0;
 };
 
 // Walks folders depth first, each folder's entries in the user's collation order, so that the items
@@ -295,7 +287,8 @@ public:
                     break;
                 }
             } else if (S_ISREG(child.st.st_mode)) {
-                out.push_back({FoundItem::Kind::File, path, name, 0, static_cast<int64_t>(child.st.st_size)});
+                out.push_back({FoundItem::Kind::File, path, name, 0, static_cast<int64_t>(child.st.st_size),
+                               child.st.st_dev, child.st.st_ino});
             } else {
                 out.push_back({FoundItem::Kind::Special, path, name, 0, 0});
             }
@@ -319,6 +312,52 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_ancestors;
 };
 
+// The checksum file being made, which must not list itself: its name, its other names (hard links),
+// and the temporary file a save writes beside it.
+class LeftOut {
+public:
+    explicit LeftOut(const QString& target) {
+        if (target.isEmpty()) {
+            return;
+        }
+        const QFileInfo info(target);
+        m_folder = CleanPath(NativePath(info.absolutePath()));
+        m_name = NativePath(info.fileName());
+        struct stat st {};
+        if (::stat(NativePath(target).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            m_identity = {st.st_dev, st.st_ino};
+        }
+    }
+
+    bool Contains(const FoundItem& item) const {
+        if (m_name.isEmpty() || (item.kind != FoundItem::Kind::File && item.kind != FoundItem::Kind::Stream)) {
+            return false;
+        }
+        if (m_identity && item.kind == FoundItem::Kind::File &&
+            *m_identity == std::make_pair(item.device, item.inode)) {
+            return true;
+        }
+        const QByteArray name = item.path.mid(item.path.lastIndexOf('/') + 1);
+        if (name != m_name && !IsTemporaryNameBeside(m_name, name)) {
+            return false;
+        }
+        const QByteArray path = CleanPath(NativePath(QFileInfo(QString::fromUtf8(item.path)).absoluteFilePath()));
+        const qsizetype slash = path.lastIndexOf('/');
+        return (slash <= 0 ? QByteArray("/") : path.left(slash)) == m_folder;
+    }
+
+private:
+    QByteArray m_folder;
+    QByteArray m_name;
+    std::optional<std::pair<dev_t, ino_t>> m_identity;
+};
+
+void LeaveOut(std::vector<FoundItem>& items, const LeftOut& leftOut) {
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [&](const FoundItem& item) { return leftOut.Contains(item); }),
+        items.end());
+}
+
 ChecksumJobOutcome Ended(ChecksumJobEnd end, QString failureText = {}) {
     ChecksumJobOutcome outcome;
     outcome.end = end;
@@ -336,81 +375,87 @@ QString NameNotUtf8Reason() {
     return QStringLiteral("the file name is not valid UTF-8");
 }
 
+QString ShrankReason() {
+    return QStringLiteral("file shrank while reading");
+}
+
 QString SystemErrorText(int error) {
     char buffer[256];
     // The GNU strerror_r, which returns the text rather than storing it.
     return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
 }
 
-FileReadResult ReadWholeDescriptor(int fd, QByteArray& contents) {
-    constexpr qsizetype kStep = 1 << 20;
+bool NamesInheritedDescriptor(const QString& path) {
+    static const QRegularExpression kDescriptorPath(
+        QStringLiteral("^/(dev/(stdin|fd/[0-9]+)|proc/(self|thread-self|[0-9]+)/fd/[0-9]+)$"));
+    QByteArray at = CleanPath(NativePath(QFileInfo(path).absoluteFilePath()));
+    // Followed a link at a time: /dev/stdin leads to /proc/self/fd/0, which the kernel resolves to the
+    // file behind the descriptor, wherever that lies.
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        if (kDescriptorPath.match(QString::fromUtf8(at)).hasMatch()) {
+            return true;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(at.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length <= 0 || length >= target.size()) {
+            return false;
+        }
+        target.truncate(length);
+        const qsizetype slash = at.lastIndexOf('/');
+        at = CleanPath(target.startsWith('/') ? target : JoinPath(at.left(std::max<qsizetype>(slash, 1)), target));
+    }
+    return false;
+}
+
+namespace {
+
+// Reads a checksum file whole; lines read before a read error are still checked, as coreutils does.
+FileReadResult ReadList(InputFile file, ChecksumLineParser& parser, ChecksumList& list, const StopRequest& stop,
+                        int64_t limit) {
     FileReadResult result;
-    qsizetype used = contents.size();
-    for (;;) {
-        if (contents.size() - used < kStep) {
-            contents.resize(used + kStep);
-        }
-        const ssize_t n = ReadWaiting(fd, contents.data() + used, static_cast<size_t>(contents.size() - used), -1);
-        if (n > 0) {
-            used += n;
-            continue;
-        }
-        if (n == 0) {
-            break;
-        }
-        result.error = FileReadError::Read;
-        result.errorNumber = errno;
-        break;
+    if (!file.IsOpen()) {
+        // A folder opens, and fails when it is read: coreutils calls that a read error.
+        result.error = file.Error() == EISDIR ? FileReadError::Read : FileReadError::Open;
+        result.errorNumber = file.Error();
+        return result;
     }
-    contents.resize(used);
-    return result;
-}
-
-FileReadResult ReadWholeFile(const QString& path, QByteArray& contents) {
-    Descriptor file(::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0) {
-        return {FileReadError::Open, errno};
-    }
-    struct stat st {};
-    const bool regular = ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode);
-    if (regular && st.st_size > 0) {
-        ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        contents.reserve(static_cast<qsizetype>(st.st_size) + 1);
-    }
-    FileReadResult result = ReadWholeDescriptor(file.fd(), contents);
-    result.regular = regular;
-    return result;
-}
-
-FileReadResult ReadChecksumFile(const QString& path, ChecksumLineParser& parser, ChecksumList& list) {
+    result.regular = file.IsRegular();
     QByteArray contents;
-    const FileReadResult result = ReadWholeFile(path, contents);
-    // Lines read before a read error are still checked, as coreutils does.
+    const Chunk read = file.ReadAll(contents, stop, limit);
+    if (read.error != 0) {
+        result.error = FileReadError::Read;
+        result.errorNumber = read.error;
+    }
+    result.stopped = read.stopped;
     ParseChecksumText(contents, parser, list);
     return result;
 }
 
+} // namespace
+
 LoadedChecksumFile LoadChecksumFile(const QString& path, ChecksumLineParser& parser,
-                                    std::optional<EAlgorithm> algorithm) {
+                                    std::optional<EAlgorithm> algorithm, const StopRequest& stop, int64_t limit) {
     LoadedChecksumFile loaded;
     loaded.list = std::make_shared<ChecksumList>();
     parser.SetUntaggedAlgorithm(algorithm ? algorithm : AlgorithmFromChecksumFileName(QFileInfo(path).fileName()));
     parser.SetReadingStandardInput(false);
-    loaded.read = ReadChecksumFile(path, parser, *loaded.list);
-    if (loaded.read.regular) {
+    loaded.read = ReadList(InputFile::Open(NativePath(path)), parser, *loaded.list, stop, limit);
+    // A pipe ("<(curl ...)") and a descriptor handed over by name (/dev/stdin) have no folder of their
+    // own: their names are the current folder's, as standard input's are.
+    if (loaded.read.regular && !NamesInheritedDescriptor(path)) {
         loaded.folder = QFileInfo(path).path();
     }
     return loaded;
 }
 
-LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser, std::optional<EAlgorithm> algorithm) {
+LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser, std::optional<EAlgorithm> algorithm,
+                                             const StopRequest& stop) {
     LoadedChecksumFile loaded;
     loaded.list = std::make_shared<ChecksumList>();
     parser.SetUntaggedAlgorithm(algorithm);
     parser.SetReadingStandardInput(true);
-    QByteArray contents;
-    loaded.read = ReadWholeDescriptor(STDIN_FILENO, contents);
-    ParseChecksumText(contents, parser, *loaded.list);
+    loaded.read =
+        ReadList(InputFile::Borrow(STDIN_FILENO), parser, *loaded.list, stop, std::numeric_limits<int64_t>::max());
     return loaded;
 }
 
@@ -443,7 +488,7 @@ ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, cons
         progress.bytesTotal.store(total);
     }
 
-    Hasher hasher;
+    Hasher hasher(request.read);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (cancel.load(std::memory_order_relaxed)) {
             return Ended(ChecksumJobEnd::Cancelled);
@@ -463,21 +508,18 @@ ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, cons
             // Looked at before opening: opening a FIFO would wake a writer waiting for a reader, and
             // opening some devices acts on them.
             struct stat st {};
-            int fd = -1;
             if (::stat(path.constData(), &st) == 0 && !IsReadableKind(st.st_mode) && !S_ISDIR(st.st_mode)) {
                 fail(CheckStatus::Unreadable, 0, NotRegularFileReason());
-            } else if ((fd = OpenForReading(path, st)) < 0) {
-                const int error = errno;
+            } else if (InputFile file = InputFile::Open(path); !file.IsOpen()) {
+                const int error = file.Error();
                 fail(error == ENOENT ? CheckStatus::Missing : CheckStatus::Unreadable, error, SystemErrorText(error));
             } else {
-                const Descriptor file(fd);
-                if (S_ISDIR(st.st_mode)) {
-                    fail(CheckStatus::Unreadable, EISDIR, SystemErrorText(EISDIR));
-                } else if (!IsReadableKind(st.st_mode)) {
+                if (!IsReadableKind(file.Type())) {
+                    // It changed into one between the look and the open.
                     fail(CheckStatus::Unreadable, 0, NotRegularFileReason());
                 } else {
                     const Hasher::Outcome outcome =
-                        hasher.Digest(file.fd(), entry.alg, cancel, progress.bytesDone, result.actual.data());
+                        hasher.Digest(file, entry.alg, cancel, progress.bytesDone, result.actual.data());
                     result.bytes = outcome.bytes;
                     switch (outcome.kind) {
                     case Hasher::Outcome::Kind::Cancelled:
@@ -486,6 +528,9 @@ ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, cons
                         return Ended(ChecksumJobEnd::Failed, StepFailure(entry.alg, outcome.step, entry.name.text));
                     case Hasher::Outcome::Kind::Failed:
                         fail(CheckStatus::Unreadable, outcome.errorNumber, SystemErrorText(outcome.errorNumber));
+                        break;
+                    case Hasher::Outcome::Kind::Shrank:
+                        fail(CheckStatus::Unreadable, 0, ShrankReason());
                         break;
                     case Hasher::Outcome::Kind::Done:
                         result.status =
@@ -512,6 +557,7 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
     TreeWalker walker(cancel);
     const PathOrder order;
     const QString base = request.baseFolder.isEmpty() ? QString() : QFileInfo(request.baseFolder).absoluteFilePath();
+    const LeftOut leftOut(request.leaveOut);
 
     // Every input with the items it stands for; each input's items are already in tree order.
     struct Input {
@@ -545,10 +591,14 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                 return Ended(ChecksumJobEnd::Cancelled);
             }
         } else if (S_ISREG(st.st_mode)) {
-            input.items.push_back({FoundItem::Kind::File, path, name, 0, static_cast<int64_t>(st.st_size)});
-        } else {
+            input.items.push_back(
+                {FoundItem::Kind::File, path, name, 0, static_cast<int64_t>(st.st_size), st.st_dev, st.st_ino});
+        } else if (request.readStreams || IsReadableKind(st.st_mode)) {
             input.items.push_back({FoundItem::Kind::Stream, path, name, 0, 0});
+        } else {
+            input.items.push_back({FoundItem::Kind::Special, path, name, 0, 0});
         }
+        LeaveOut(input.items, leftOut);
         inputs.push_back(std::move(input));
     }
     if (request.sortInputs) {
@@ -567,7 +617,7 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
     progress.itemsTotal.store(itemCount);
     progress.bytesTotal.store(total);
 
-    Hasher hasher;
+    Hasher hasher(request.read);
     for (const Input& input : inputs) {
         for (const FoundItem& item : input.items) {
             if (cancel.load(std::memory_order_relaxed)) {
@@ -594,29 +644,27 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                 case FoundItem::Kind::Stream: {
                     const bool standardInput =
                         item.kind == FoundItem::Kind::Stream && request.dashIsStandardInput && item.path == "-";
-                    struct stat st {};
-                    const int fd = standardInput ? STDIN_FILENO : OpenForReading(item.path, st);
-                    if (fd < 0) {
-                        const int error = errno;
-                        fail(MadeStatus::Unreadable, error, SystemErrorText(error));
-                        break;
-                    }
-                    const Descriptor file(standardInput ? -1 : fd);
-                    if (!standardInput && S_ISDIR(st.st_mode)) {
-                        fail(MadeStatus::Unreadable, EISDIR, SystemErrorText(EISDIR));
+                    InputFile file = standardInput ? InputFile::Borrow(STDIN_FILENO) : InputFile::Open(item.path);
+                    if (!file.IsOpen()) {
+                        fail(MadeStatus::Unreadable, file.Error(), SystemErrorText(file.Error()));
                         break;
                     }
                     const Hasher::Outcome outcome =
-                        hasher.Digest(fd, request.alg, cancel, progress.bytesDone, made.digest.data());
+                        hasher.Digest(file, request.alg, cancel, progress.bytesDone, made.digest.data());
                     made.bytes = outcome.bytes;
-                    if (outcome.kind == Hasher::Outcome::Kind::Cancelled) {
+                    switch (outcome.kind) {
+                    case Hasher::Outcome::Kind::Cancelled:
                         return Ended(ChecksumJobEnd::Cancelled);
-                    }
-                    if (outcome.kind == Hasher::Outcome::Kind::DigestFailed) {
+                    case Hasher::Outcome::Kind::DigestFailed:
                         return Ended(ChecksumJobEnd::Failed, StepFailure(request.alg, outcome.step, made.name.text));
-                    }
-                    if (outcome.kind == Hasher::Outcome::Kind::Failed) {
+                    case Hasher::Outcome::Kind::Failed:
                         fail(MadeStatus::Unreadable, outcome.errorNumber, SystemErrorText(outcome.errorNumber));
+                        break;
+                    case Hasher::Outcome::Kind::Shrank:
+                        fail(MadeStatus::Unreadable, 0, ShrankReason());
+                        break;
+                    case Hasher::Outcome::Kind::Done:
+                        break;
                     }
                     if (made.bytes != item.size) {
                         progress.bytesTotal.fetch_add(made.bytes - item.size);
@@ -664,6 +712,8 @@ ChecksumJobOutcome RunUnlistedFilesJob(const UnlistedFilesRequest& request, cons
         }
         if (item.kind == FoundItem::Kind::File && !known.contains(CleanPath(item.path))) {
             sink.FileUnlisted(ChecksumName::FromBytes(item.name));
+        } else if (item.kind == FoundItem::Kind::Error) {
+            sink.NotSearched(ChecksumName::FromBytes(item.name), item.errorNumber);
         }
         progress.itemsDone.fetch_add(1);
     }

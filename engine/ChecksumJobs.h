@@ -10,6 +10,7 @@
 
 #include "engine/Algorithm.h"
 #include "engine/ChecksumFormat.h"
+#include "engine/InputFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +48,7 @@ struct ChecksumJobOutcome {
 // The reasons this program gives itself; others are the system's texts for an error number.
 QString NotRegularFileReason();     // "not a regular file"
 QString NameNotUtf8Reason();        // "the file name is not valid UTF-8"
+QString ShrankReason();             // "file shrank while reading": what was read is of neither version
 QString SystemErrorText(int error); // strerror, in the user's language
 
 // --- Reading a checksum file ---
@@ -53,18 +56,10 @@ QString SystemErrorText(int error); // strerror, in the user's language
 enum class FileReadError { None, Open, Read };
 struct FileReadResult {
     FileReadError error = FileReadError::None;
-    int errorNumber = 0;  // errno of the failed open or read
+    int errorNumber = 0;  // errno of the failed open or read (EFBIG: beyond the limit)
     bool regular = false; // a regular file, not a pipe (as "<(command)" gives) or a device
+    bool stopped = false; // the stop request ended the wait for a pipe's data
 };
-
-// Reads a whole file, a pipe too (blocking: it is the user's own input). "-" is not special here.
-FileReadResult ReadWholeFile(const QString& path, QByteArray& contents);
-// Reads a descriptor to its end, standard input for one.
-FileReadResult ReadWholeDescriptor(int fd, QByteArray& contents);
-
-// Reads and parses a checksum file. The parser's algorithm for untagged lines is left as the caller
-// set it; AlgorithmFromChecksumFileName gives the usual choice.
-FileReadResult ReadChecksumFile(const QString& path, ChecksumLineParser& parser, ChecksumList& list);
 
 // A checksum file ready to be checked.
 struct LoadedChecksumFile {
@@ -75,13 +70,20 @@ struct LoadedChecksumFile {
 
 // Reads a checksum file the usual way: untagged lines take the algorithm given, else the one the
 // file's name announces, else their length's; names are the file's neighbours, except for a pipe
-// ("<(curl ...)"), whose names are taken from the current folder.
+// ("<(curl ...)") or a descriptor named by path (/dev/stdin, /dev/fd/3), whose names are taken from the
+// current folder. A FIFO is waited for until stop says otherwise; more than limit bytes is a read error.
 LoadedChecksumFile LoadChecksumFile(const QString& path, ChecksumLineParser& parser,
-                                    std::optional<EAlgorithm> algorithm = std::nullopt);
+                                    std::optional<EAlgorithm> algorithm = std::nullopt, const StopRequest& stop = {},
+                                    int64_t limit = std::numeric_limits<int64_t>::max());
 // Reads the checksum lines on standard input; untagged lines take the algorithm given, else their
 // length's, and names are taken from the current folder.
 LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser,
-                                             std::optional<EAlgorithm> algorithm = std::nullopt);
+                                             std::optional<EAlgorithm> algorithm = std::nullopt,
+                                             const StopRequest& stop = {});
+
+// The path names one of the program's descriptors rather than a file in a folder: /dev/stdin,
+// /dev/fd/N, /proc/self/fd/N, or a link that leads to one of them.
+bool NamesInheritedDescriptor(const QString& path);
 
 // --- Checking ---
 
@@ -89,6 +91,7 @@ struct ChecksumCheckRequest {
     std::shared_ptr<const ChecksumList> list;
     QString folder; // relative names are taken from here: the checksum file's folder; empty: the current folder
     bool measureFirst = true; // stat every entry first, so that bytesTotal is known from the start
+    FileReader read = PosixRead;
 };
 
 struct ChecksumCheckResult {
@@ -125,6 +128,14 @@ struct ChecksumMakeRequest {
     // and only the files found in each folder are sorted.
     bool sortInputs = true;
     bool dashIsStandardInput = false; // the path "-" reads standard input, as sha256sum has it
+    // true: a FIFO, socket or character device given explicitly is read, as sha256sum reads it; false:
+    // it is skipped as not a regular file, as it is when found in a folder (a checksum file that lists
+    // one could never be checked).
+    bool readStreams = true;
+    // The checksum file being made: it is never listed, nor its other names (hard links) or the
+    // temporary file a save writes beside it.
+    QString leaveOut;
+    FileReader read = PosixRead;
 };
 
 enum class MadeStatus {
@@ -152,7 +163,7 @@ public:
 
 // Lists the folders first (symbolic links are followed, except into a folder that is already being
 // walked above them), then digests every file. A path given explicitly is read even when it is a
-// FIFO or a device (as sha256sum reads it); waiting on it is cancellable.
+// FIFO or a device (as sha256sum reads it) unless readStreams is false; waiting on it is cancellable.
 ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const std::atomic<bool>& cancel,
                                       ChecksumProgress& progress, ChecksumMakeSink& sink);
 
@@ -169,6 +180,9 @@ public:
     virtual ~UnlistedFilesSink() = default;
     // Once per regular file not listed, its name relative to the folder, in the user's collation order.
     virtual void FileUnlisted(const ChecksumName& name) = 0;
+    // In its place among them, a file or folder that could not be looked at (a folder that cannot be
+    // read, a path too long to open), so that nothing is left out without a word.
+    virtual void NotSearched(const ChecksumName& name, int errorNumber) = 0;
 };
 
 // Names are compared as bytes after removing "." components, repeated slashes and "dir/.." pairs.

@@ -5,6 +5,7 @@
 
 #include "engine/Algorithm.h"
 #include "engine/EvpDigest.h"
+#include "engine/InputFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-#include <sys/types.h>
 
 namespace quorvel {
 
@@ -72,11 +71,6 @@ struct JobOutcome {
     std::shared_ptr<OutputArguments> result; // Completed
     QString failureText;                     // Failed: "Internal SHA256_Update error | data.bin"
 };
-
-// Reads up to size bytes of an open file into buffer, as ::read does: the count, 0 at the end, or -1
-// with errno set. Tests put a reader here that fails or stalls after some chunks.
-using FileReader = std::function<ssize_t(int fd, void* buffer, size_t size)>;
-ssize_t PosixRead(int fd, void* buffer, size_t size);
 
 // Runs the whole job on the calling thread. btWorkBuffer holds iChunkSize bytes and is the only
 // buffer the data passes through. Anything unexpected (std::bad_alloc, say) propagates to the caller,

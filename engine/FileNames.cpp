@@ -1,6 +1,9 @@
 #include "engine/FileNames.h"
 
+#include <QRandomGenerator>
 #include <QStringDecoder>
+
+#include <cstring>
 
 namespace quorvel {
 
@@ -31,6 +34,22 @@ bool IsLoneSurrogateAt(const QString& text, qsizetype i) {
 
 bool NeedsEscape(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF);
+}
+
+constexpr qsizetype kTemporaryNameKeeps = 200;
+constexpr qsizetype kTemporaryTail = 6;
+constexpr char kTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+QByteArray TemporaryStem(const QByteArray& targetName) {
+    QByteArray name = targetName;
+    if (name.size() > kTemporaryNameKeeps) {
+        qsizetype cut = kTemporaryNameKeeps;
+        while (cut > 0 && (static_cast<uchar>(name.at(cut)) & 0xC0) == 0x80) {
+            --cut; // not inside a UTF-8 sequence
+        }
+        name.truncate(cut);
+    }
+    return '.' + name + '.';
 }
 
 QString Hex(unsigned value, int digits) {
@@ -172,6 +191,27 @@ QByteArray NativeBytesOfPath(const QString& path) {
     }
     bytes.append(QStringView(path).mid(runStart).toUtf8());
     return bytes;
+}
+
+QByteArray TemporaryNameBeside(const QByteArray& targetName) {
+    QByteArray tail(kTemporaryTail, '\0');
+    for (char& c : tail) {
+        c = kTemporaryLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kTemporaryLetters - 1))];
+    }
+    return TemporaryStem(targetName) + tail;
+}
+
+bool IsTemporaryNameBeside(const QByteArray& targetName, const QByteArray& name) {
+    const QByteArray stem = TemporaryStem(targetName);
+    if (name.size() != stem.size() + kTemporaryTail || !name.startsWith(stem)) {
+        return false;
+    }
+    for (qsizetype i = stem.size(); i < name.size(); ++i) {
+        if (std::strchr(kTemporaryLetters, name.at(i)) == nullptr || name.at(i) == '\0') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace quorvel

@@ -46,4 +46,11 @@ bool HasBytesNotUtf8(const QString& path);
 // The native bytes of a path from PathFromNativeBytes (or of any other path).
 QByteArray NativeBytesOfPath(const QString& path);
 
+// The temporary file a save writes beside its target before the file takes the target's place:
+// "." + the target's name (at most its first 200 bytes, never cut inside a UTF-8 sequence, so that the
+// temporary name stays within the 255 bytes a name may have) + "." + six random letters or digits.
+QByteArray TemporaryNameBeside(const QByteArray& targetName);
+// Whether name is one TemporaryNameBeside can give for the target.
+bool IsTemporaryNameBeside(const QByteArray& targetName, const QByteArray& name);
+
 } // namespace quorvel

@@ -1,18 +1,15 @@
 #include "engine/PeVersion.h"
 
+#include "engine/InputFile.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Layout of a PE image as far as the version resource is concerned (all fields little-endian):
 //
@@ -90,54 +87,19 @@ private:
 
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const QString& path) {
-        const QByteArray native = QFile::encodeName(path);
-        // Non-blocking so that a FIFO that happens to be named *.exe cannot hang the report.
-        m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (m_fd < 0) {
-            return;
-        }
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        m_size = static_cast<uint64_t>(st.st_size);
-    }
-    ~FileSource() override {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
+    // Through the program's one reader: a FIFO that happens to be named *.exe opens without waiting
+    // and is not read.
+    explicit FileSource(const QString& path) : m_file(InputFile::Open(QFile::encodeName(path))) {}
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen() && m_file.IsRegular() && m_file.SizeAtOpen() >= 0; }
 
 protected:
-    uint64_t Size() const override { return m_size; }
+    uint64_t Size() const override { return static_cast<uint64_t>(m_file.SizeAtOpen()); }
     // The file may shrink after it was measured: a short read is a failed read.
-    bool ReadWithin(uint64_t offset, void* dst, size_t len) const override {
-        auto* out = static_cast<unsigned char*>(dst);
-        while (len > 0) {
-            const ssize_t n = ::pread(m_fd, out, len, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            out += n;
-            len -= static_cast<size_t>(n);
-            offset += static_cast<uint64_t>(n);
-        }
-        return true;
-    }
+    bool ReadWithin(uint64_t offset, void* dst, size_t len) const override { return m_file.ReadAt(offset, dst, len); }
 
 private:
-    int m_fd = -1;
-    uint64_t m_size = 0;
+    InputFile m_file;
 };
 
 struct Section {

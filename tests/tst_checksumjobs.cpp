@@ -121,7 +121,11 @@ public:
 class UnlistedRecorder : public UnlistedFilesSink {
 public:
     void FileUnlisted(const ChecksumName& name) override { names.append(name.text); }
+    void NotSearched(const ChecksumName& name, int errorNumber) override {
+        notSearched.append(name.text + QStringLiteral(": ") + SystemErrorText(errorNumber));
+    }
     QStringList names;
+    QStringList notSearched;
 };
 
 } // namespace

@@ -1,14 +1,14 @@
 // The window's background worker: the job's thread, its requests, and its signals back to the window.
 #include "ui/BackgroundWorker.h"
 
-#include <atomic>
-
 namespace quorvel {
 
-// One job's requests and its way back to the worker, the engine's worker interface for the job. The
-// job's thread owns it for as long as it runs, so emitting never races with its end; the worker cuts
-// the way back by deleting the receiver of its signals, after which Qt delivers nothing more to it,
-// not even what is already queued.
+namespace {
+
+// One job's way back to the worker, and the engine's worker interface for the job. The job's thread
+// owns it for as long as it runs, so emitting never races with its end; the worker cuts the way back
+// by deleting the receiver of its signals, after which Qt delivers nothing more to it, not even what
+// is already queued.
 class WorkerJob : public QObject, public JobWorker {
     Q_OBJECT
 public:
@@ -17,27 +17,31 @@ public:
         moveToThread(nullptr);
     }
 
-    bool CancellationPending() const override { return cancel; }
-    bool StopRequested() const override { return stop; }
+    // On the job's thread, before anything else: the requests it answers to.
+    void Attach(const JobLink& link) { m_link = &link; }
+
+    bool CancellationPending() const override { return m_link->cancel; }
+    bool StopRequested() const override { return m_link->stop; }
     void ReportProgress(int32_t percentProgress, const std::shared_ptr<Progress>& userState) override {
         if (m_reportsProgress) {
             Q_EMIT Reported(percentProgress, userState);
         }
     }
 
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> stop{false};
-    std::shared_ptr<void> keepAlive; // what a job that was let go of may still use
-
 Q_SIGNALS:
     void Reported(int percentProgress, const std::shared_ptr<Progress>& userState);
     void Ended(const RunWorkerCompletedEventArgs& e);
 
 private:
+    const JobLink* m_link = nullptr; // lives as long as the job's thread
     const bool m_reportsProgress;
 };
 
-BackgroundWorker::BackgroundWorker(QObject* parent) : QObject(parent), m_job(std::make_shared<WorkerJob>(false)) {}
+} // namespace
+
+BackgroundWorker::BackgroundWorker(QObject* parent) : QObject(parent) {
+    connect(&m_thread, &JobThread::graceExpired, this, &BackgroundWorker::JobStalled);
+}
 
 BackgroundWorker::~BackgroundWorker() {
     WaitForJobEnd();
@@ -47,96 +51,78 @@ bool BackgroundWorker::RunWorkerAsync(JobArgument argument) {
     if (IsBusy()) {
         return false;
     }
-    // The previous job has delivered its ending, so its thread is at most about to return.
-    WaitForJobEnd();
-    m_job = std::make_shared<WorkerJob>(WorkerReportsProgress);
+    auto job = std::make_shared<WorkerJob>(WorkerReportsProgress);
     m_receiver = new QObject(this);
     // Queued: the job emits on its own thread, and the owner's thread handles what it emitted in order.
     connect(
-        m_job.get(), &WorkerJob::Reported, m_receiver,
+        job.get(), &WorkerJob::Reported, m_receiver,
         [this](int percent, const std::shared_ptr<Progress>& state) { Q_EMIT ProgressChanged(percent, state); },
         Qt::QueuedConnection);
     connect(
-        m_job.get(), &WorkerJob::Ended, m_receiver,
+        job.get(), &WorkerJob::Ended, m_receiver,
         [this](const RunWorkerCompletedEventArgs& e) {
             WaitForJobEnd();
+            m_thread.StopGrace();
             m_receiver->deleteLater();
             m_receiver = nullptr;
             Q_EMIT RunWorkerCompleted(e);
         },
         Qt::QueuedConnection);
 
-    std::promise<void> returned;
-    m_returned = returned.get_future();
-    m_thread = std::thread(
-        [job = m_job, work = DoWork, argument = std::move(argument), returned = std::move(returned)]() mutable {
-            RunWorkerCompletedEventArgs ending;
-            try {
-                DoWorkEventArgs e{std::move(argument), {}, false, job.get()};
-                if (work) {
-                    work(e);
-                }
-                ending.Cancelled = e.Cancel;
-                if (!e.Cancel) {
-                    ending.Result = std::move(e.Result);
-                }
-            } catch (...) {
-                ending.Error = std::current_exception();
+    m_thread.Start([job, work = DoWork, argument = std::move(argument)](JobLink& link) mutable {
+        job->Attach(link);
+        RunWorkerCompletedEventArgs ending;
+        try {
+            DoWorkEventArgs e{std::move(argument), {}, false, job.get()};
+            if (work) {
+                work(e);
             }
-            // Queued after every report of this job, so it is handled after them.
-            Q_EMIT job->Ended(ending);
-            returned.set_value();
-        });
+            ending.Cancelled = e.Cancel;
+            if (!e.Cancel) {
+                ending.Result = std::move(e.Result);
+            }
+        } catch (...) {
+            ending.Error = std::current_exception();
+        }
+        // Queued after every report of this job, so it is handled after them.
+        Q_EMIT job->Ended(ending);
+    });
     return true;
 }
 
 void BackgroundWorker::CancelAsync() {
     if (WorkerSupportsCancellation) {
-        m_job->cancel = true;
+        m_thread.Cancel();
     }
 }
 
 bool BackgroundWorker::CancellationPending() const {
-    return m_job->cancel;
+    return m_thread.Link().cancel;
 }
 
 void BackgroundWorker::RequestStop() {
-    m_job->stop = true;
-    m_job->cancel = true;
+    m_thread.RequestStop();
 }
 
 bool BackgroundWorker::StopRequested() const {
-    return m_job->stop;
+    return m_thread.Link().stop;
 }
 
 void BackgroundWorker::WaitForJobEnd() {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_thread.Join();
 }
 
 bool BackgroundWorker::WaitForJobEnd(std::chrono::milliseconds timeout) {
-    if (!m_thread.joinable()) {
-        return true;
-    }
-    if (m_returned.wait_for(timeout) != std::future_status::ready) {
-        return false;
-    }
-    m_thread.join();
-    return true;
+    return m_thread.WaitFor(timeout);
 }
 
 void BackgroundWorker::Abandon(std::shared_ptr<void> keepAlive) {
     if (!IsBusy()) {
         return;
     }
-    RequestStop();
-    m_job->keepAlive = std::move(keepAlive);
+    m_thread.LetGo(std::move(keepAlive));
     delete m_receiver;
     m_receiver = nullptr;
-    m_thread.detach();
-    m_returned = {};
-    m_job = std::make_shared<WorkerJob>(WorkerReportsProgress);
 }
 
 } // namespace quorvel

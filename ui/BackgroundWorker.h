@@ -1,11 +1,12 @@
 // The window's background worker: runs the file digest job on a thread of its own, one job at a
 // time, and hands its progress reports and its ending to the window's thread as signals, in the
-// order the job posted them. A job stuck in a read that never returns can be let go of: nothing it
-// emits afterwards is delivered, and it keeps what it was handed until its thread ends.
+// order the job posted them. A job stuck in a read that never returns can be let go of (JobThread):
+// nothing it emits afterwards is delivered, and it keeps what it was handed until its thread ends.
 #pragma once
 
 #include "engine/DigestJob.h"
 #include "engine/EvpDigest.h"
+#include "ui/JobThread.h"
 
 #include <QObject>
 #include <QString>
@@ -13,14 +14,10 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
-#include <thread>
 #include <variant>
 
 namespace quorvel {
-
-class WorkerJob;
 
 // What a job takes from the window, bound when it starts: a job that was let go of may outlive the
 // window, so it reaches nothing of the window's own.
@@ -93,14 +90,15 @@ Q_SIGNALS:
     // On the owner's thread, every report of a job before its ending.
     void ProgressChanged(int ProgressPercentage, const std::shared_ptr<Progress>& UserState);
     void RunWorkerCompleted(const RunWorkerCompletedEventArgs& e);
+    // A cancelled job has not come back within the grace: its owner lets go of it (Abandon), handing
+    // it what it still reads into.
+    void JobStalled();
 
 private:
-    // The running job, or the last one: its flags are the requests of CancelAsync and RequestStop.
-    std::shared_ptr<WorkerJob> m_job;
+    // The job's thread, its requests and the grace of a cancel.
+    JobThread m_thread;
     // Receives the running job's signals; deleting it cuts the job off. Null while idle.
     QObject* m_receiver = nullptr;
-    std::thread m_thread;
-    std::future<void> m_returned; // ready once the job's handler has returned
 };
 
 } // namespace quorvel

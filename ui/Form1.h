@@ -179,9 +179,6 @@ public:
     static void bgWorker_DoWork(DoWorkEventArgs& e);
     void bgWorker_ProgressChanged(int ProgressPercentage, const std::shared_ptr<Progress>& UserState);
     void bgWorker_RunWorkerCompleted(const RunWorkerCompletedEventArgs& e);
-    // How long a job may take to come back after a cancel (or a closing) before the window lets go
-    // of it: a chunk is read in far less, so only a read that stalls takes longer.
-    static constexpr std::chrono::milliseconds kJobGrace{300};
 
     // ---- Single file (Form1_TabSingle.cpp) ----------------------------------------------------
     void SetTabSingleFilePath(const QString& filePath);
@@ -304,12 +301,11 @@ private:
 
     // What a job takes from the window: the request, the work buffer and the digest steps.
     JobArgument BindJob(std::shared_ptr<InputArguments> request) const;
-    // Both cancel controls: ask the job to cancel, and let go of it if it does not come back in time.
+    // Both cancel controls: ask the job to cancel; the worker tells when it did not come back in time.
     void CancelJob();
     // A cancelled job that did not come back in time: shown as cancelled at once, and left to end on
     // its own with the buffer it reads into; the window reads through a new one.
     void AbandonJob();
-    QTimer* cancelGraceTimer = nullptr;
     // The start control that had the keyboard when the running job started, given it back at the end.
     QPointer<QWidget> focusBeforeJob;
 

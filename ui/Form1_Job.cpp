@@ -80,12 +80,9 @@ void Form1::tsiCancel_Click(QObject*) {
 }
 
 void Form1::CancelJob() {
-    bgWorker->CancelAsync();
     // The job sees the request after its next chunk. One stuck in a read (a hung network mount, a
-    // stalled device) would never see it; it is let go of once the grace has passed.
-    if (bgWorker->IsBusy() && !cancelGraceTimer->isActive()) {
-        cancelGraceTimer->start(kJobGrace);
-    }
+    // stalled device) would never see it; the worker says so once the grace has passed (JobStalled).
+    bgWorker->CancelAsync();
 }
 
 void Form1::AbandonJob() {
@@ -176,7 +173,6 @@ void Form1::ShowPendingProgress() {
 }
 
 void Form1::bgWorker_RunWorkerCompleted(const RunWorkerCompletedEventArgs& e) {
-    cancelGraceTimer->stop();
     const auto* failureText = std::get_if<QString>(&e.Result);
     const auto* record = std::get_if<std::shared_ptr<OutputArguments>>(&e.Result);
     const OutputArguments* output = record != nullptr ? record->get() : nullptr;

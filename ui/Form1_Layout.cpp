@@ -537,6 +537,8 @@ void Form1::WireEvents() {
     bgWorker->DoWork = &Form1::bgWorker_DoWork;
     connect(bgWorker, &BackgroundWorker::ProgressChanged, this, &Form1::bgWorker_ProgressChanged);
     connect(bgWorker, &BackgroundWorker::RunWorkerCompleted, this, &Form1::bgWorker_RunWorkerCompleted);
+    // A cancelled job stuck in a read is let go of.
+    connect(bgWorker, &BackgroundWorker::JobStalled, this, &Form1::AbandonJob);
 
     // Drops on the pages and the single-file path box reach the window's two handlers.
     InitializeDropTargets();

@@ -48,9 +48,6 @@ bool Form1::AllocateWorkBuffer(const BufferAllocator& allocate, std::unique_ptr<
 Form1::Form1(const QStringList& args, const BufferAllocator& allocate, const ProcessExit& exitProcess)
     : QWidget(nullptr), m_allocate(allocate), m_exitProcess(exitProcess) {
     InitializeComponent();
-    cancelGraceTimer = new QTimer(this);
-    cancelGraceTimer->setSingleShot(true);
-    connect(cancelGraceTimer, &QTimer::timeout, this, &Form1::AbandonJob);
 
     cbTabMultiple->setCurrentIndex(0);
     cbTabManual->setCurrentIndex(0);
@@ -88,7 +85,7 @@ void Form1::ReleaseWorkBuffer() {
     // with the buffer, so that the process can end. Its ending is never shown, the window being gone.
     if (bgWorker != nullptr && bgWorker->IsBusy()) {
         bgWorker->RequestStop();
-        if (!bgWorker->WaitForJobEnd(kJobGrace)) {
+        if (!bgWorker->WaitForJobEnd(JobThread::kGrace)) {
             bgWorker->Abandon(HandOverWorkBuffer());
         }
     }

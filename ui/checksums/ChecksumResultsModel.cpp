@@ -26,14 +26,16 @@ int StatusRank(RowStatus status) {
         return 4;
     case RowStatus::NotListed:
         return 5;
-    case RowStatus::Skipped:
+    case RowStatus::NotSearched:
         return 6;
-    case RowStatus::Ok:
+    case RowStatus::Skipped:
         return 7;
-    case RowStatus::Listed:
+    case RowStatus::Ok:
         return 8;
+    case RowStatus::Listed:
+        return 9;
     }
-    return 9;
+    return 10;
 }
 
 // The status a checked row has in the coreutils text; nothing for rows that are no checked entry.
@@ -140,6 +142,8 @@ QString ChecksumResultsModel::StatusText(const ChecksumRow& row) {
         return row.reason;
     case RowStatus::NotListed:
         return QStringLiteral("new: not in the checksum file");
+    case RowStatus::NotSearched:
+        return QStringLiteral("not searched for new files: ") + row.reason;
     case RowStatus::Listed:
         return QStringLiteral("listed");
     case RowStatus::Skipped:

@@ -23,10 +23,11 @@ enum class RowStatus : uint8_t {
     ImproperLine, // a line of the checksum file that is neither a checksum line, a comment nor empty
     ListNotRead,  // a checksum file that could not be read, or that holds no checksum line
     NotListed,    // found under the checksum file's folder, and not named by it
+    NotSearched,  // under the checksum file's folder, but could not be looked at for new files (reason given)
     Listed,       // creating: its line is in the new checksum file
     Skipped,      // creating: found in a folder, but not a regular file (or a link back up the tree)
 };
-inline constexpr int kRowStatusCount = 9;
+inline constexpr int kRowStatusCount = 10;
 
 // What needs the user's attention: a file that is not as listed, a line or a checksum file that
 // could not be used, a file that could not be listed, a file the checksum file does not know.

@@ -1,7 +1,5 @@
 #include "ui/checksums/ChecksumTask.h"
 
-#include "ui/Form1.h"
-
 #include <QMetaObject>
 
 #include <new>
@@ -23,10 +21,19 @@ void ChecksumTask::Channel::ListRead(std::shared_ptr<const ChecksumList> list, Q
     WakeLocked();
 }
 
+bool ChecksumTask::Channel::CommitToFinish() {
+    if (!m_link->CommitToFinish()) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    m_committed = true;
+    WakeLocked();
+    return true;
+}
+
 void ChecksumTask::Channel::Finish(ChecksumJobOutcome outcome) {
     std::lock_guard lock(m_mutex);
     m_end = std::move(outcome);
-    m_ended.notify_all();
     WakeLocked();
 }
 
@@ -45,8 +52,7 @@ ChecksumTask::ChecksumTask(QObject* parent) : QObject(parent), m_channel(std::ma
     m_drainTimer.setSingleShot(true);
     m_drainTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_drainTimer, &QTimer::timeout, this, &ChecksumTask::Drain);
-    m_graceTimer.setSingleShot(true);
-    connect(&m_graceTimer, &QTimer::timeout, this, [this] {
+    connect(&m_thread, &JobThread::graceExpired, this, [this] {
         if (m_running) {
             LetGo();
         }
@@ -58,17 +64,13 @@ ChecksumTask::~ChecksumTask() {
     if (!m_running) {
         return;
     }
-    m_channel->cancel = true;
-    {
-        std::unique_lock lock(m_channel->m_mutex);
-        m_channel->m_ended.wait_for(lock, Form1::kJobGrace, [this] { return m_channel->m_end.has_value(); });
-        m_channel->m_owner = nullptr;
+    m_thread.Link().cancel = true;
+    // A job that has begun to save is waited for, however long the save takes: the file is then whole.
+    if (!m_thread.WaitFor(JobThread::kGrace) && !m_thread.LetGo()) {
+        m_thread.Join();
     }
-    if (m_channel->m_end) {
-        m_thread.join();
-    } else {
-        m_thread.detach();
-    }
+    std::lock_guard lock(m_channel->m_mutex);
+    m_channel->m_owner = nullptr;
 }
 
 bool ChecksumTask::Start(Work work) {
@@ -78,8 +80,10 @@ bool ChecksumTask::Start(Work work) {
     m_channel = std::make_shared<Channel>();
     m_channel->m_owner = this;
     m_running = true;
+    m_toldCommitted = false;
     m_sinceDrain.restart();
-    m_thread = std::thread([channel = m_channel, work = std::move(work)] {
+    m_thread.Start([channel = m_channel, work = std::move(work)](JobLink& link) {
+        channel->m_link = &link;
         // A batch thread keeps its fair share of the processor, but gives way at once when the window's
         // thread wakes up with something to do: the window answers while the job runs flat out.
         const sched_param batch{};
@@ -98,12 +102,8 @@ bool ChecksumTask::Start(Work work) {
 }
 
 void ChecksumTask::Cancel() {
-    if (!m_running) {
-        return;
-    }
-    m_channel->cancel = true;
-    if (!m_graceTimer.isActive()) {
-        m_graceTimer.start(Form1::kJobGrace);
+    if (m_running) {
+        m_thread.Cancel();
     }
 }
 
@@ -111,13 +111,9 @@ void ChecksumTask::Stop(std::optional<std::chrono::steady_clock::time_point> dea
     if (!m_running) {
         return;
     }
-    m_channel->cancel = true;
-    {
-        const auto latest = std::chrono::steady_clock::now() + Form1::kJobGrace;
-        std::unique_lock lock(m_channel->m_mutex);
-        m_channel->m_ended.wait_until(lock, deadline ? std::min(*deadline, latest) : latest,
-                                      [this] { return m_channel->m_end.has_value(); });
-    }
+    m_thread.Link().cancel = true;
+    const auto latest = std::chrono::steady_clock::now() + JobThread::kGrace;
+    m_thread.WaitUntil(deadline ? std::min(*deadline, latest) : latest);
     Drain();
     if (m_running) {
         LetGo();
@@ -139,11 +135,13 @@ void ChecksumTask::Drain() {
     std::vector<ChecksumRow> rows;
     std::vector<Channel::ListFacts> lists;
     std::optional<ChecksumJobOutcome> end;
+    bool saving = false;
     {
         std::lock_guard lock(m_channel->m_mutex);
         rows.swap(m_channel->m_rows);
         lists.swap(m_channel->m_lists);
         end = m_channel->m_end;
+        saving = m_channel->m_committed;
         m_channel->m_wakePosted = false;
     }
     m_sinceDrain.restart();
@@ -155,38 +153,46 @@ void ChecksumTask::Drain() {
     if (!rows.empty()) {
         Q_EMIT rowsArrived(rows);
     }
+    if (saving && !m_toldCommitted && channel == m_channel) {
+        m_toldCommitted = true;
+        Q_EMIT committed();
+    }
     if (end && m_running && channel == m_channel) {
-        m_thread.join();
+        m_thread.Join();
         EndAs(*end);
     }
 }
 
-void ChecksumTask::LetGo() {
-    std::vector<ChecksumRow> rows;
+bool ChecksumTask::LetGo() {
     bool ended = false;
     {
         std::lock_guard lock(m_channel->m_mutex);
         ended = m_channel->m_end.has_value();
-        if (!ended) {
-            m_channel->m_owner = nullptr;
-            // What it found before it stalled is still its result.
-            rows.swap(m_channel->m_rows);
-        }
     }
     if (ended) {
         Drain(); // it has just ended after all
-        return;
+        return true;
     }
-    m_thread.detach();
+    if (!m_thread.LetGo()) {
+        return false; // it is saving: it finishes, and says so
+    }
+    std::vector<ChecksumRow> rows;
+    {
+        std::lock_guard lock(m_channel->m_mutex);
+        m_channel->m_owner = nullptr;
+        // What it found before it stalled is still its result.
+        rows.swap(m_channel->m_rows);
+    }
     if (!rows.empty()) {
         Q_EMIT rowsArrived(rows);
     }
     EndAs({ChecksumJobEnd::Cancelled, QString()});
+    return true;
 }
 
 void ChecksumTask::EndAs(const ChecksumJobOutcome& outcome) {
     m_running = false;
-    m_graceTimer.stop();
+    m_thread.StopGrace();
     m_drainTimer.stop();
     Q_EMIT finished(outcome);
 }

@@ -1,13 +1,15 @@
 // A checksum-file job on a thread of its own, seen from the window. What the job finds is handed
 // over in batches, at most one a frame, so that the window stays responsive however fast rows
 // come; its end is told once every batch before it has been; and a job stuck in a read that does
-// not return (a hung network mount, a FIFO without a writer) is let go of after a short grace.
+// not return (a hung network mount, a FIFO without a writer) is let go of after the grace of its
+// JobThread, unless it has begun to save: a save is never left half done.
 //
 // The job touches nothing of the window: only its Channel, which it shares with the task and which
 // outlives a task that let go of it.
 #pragma once
 
 #include "engine/ChecksumJobs.h"
+#include "ui/JobThread.h"
 #include "ui/checksums/ChecksumRow.h"
 
 #include <QElapsedTimer>
@@ -17,12 +19,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace quorvel {
@@ -33,12 +33,16 @@ public:
     // The job's side. Everything in it may be touched from the job's thread.
     class Channel {
     public:
-        std::atomic<bool> cancel{false};
         ChecksumProgress progress;
 
+        // The window's cancel, as the engine's jobs take it.
+        const std::atomic<bool>& Cancel() const { return m_link->cancel; }
         void AddRow(ChecksumRow row);
         // A checksum file has been read: its lines, and the folder its names are taken from.
         void ListRead(std::shared_ptr<const ChecksumList> list, QString folder);
+        // Before a step that must finish once begun (a save): false, when the job was cancelled
+        // already and must end without it. The window is told (committed()).
+        bool CommitToFinish();
 
     private:
         friend class ChecksumTask;
@@ -49,10 +53,11 @@ public:
         void Finish(ChecksumJobOutcome outcome);
         void WakeLocked();
 
+        JobLink* m_link = nullptr; // set on the job's thread before the work begins
         std::mutex m_mutex;
-        std::condition_variable m_ended;
         ChecksumTask* m_owner = nullptr; // null once the task let go of the job
         bool m_wakePosted = false;
+        bool m_committed = false;
         std::vector<ChecksumRow> m_rows;
         std::vector<ListFacts> m_lists;
         std::optional<ChecksumJobOutcome> m_end;
@@ -67,11 +72,14 @@ public:
     // Starts the work on a new thread; false while a job runs.
     bool Start(Work work);
     bool IsRunning() const { return m_running; }
+    // The running job has begun a step that must finish (a save): it can no longer be cancelled.
+    bool IsCommitted() const { return m_running && m_thread.Link().Committed(); }
     // Asks the job to stop. If it has not come back within the grace, it is let go of and ends as
     // cancelled at once; what it found until then is still handed over.
     void Cancel();
     // Cancels and waits for the job to end until the deadline (at most the grace from now), then
-    // lets go of it; finished() has been emitted when this returns.
+    // lets go of it, and finished() has been emitted when this returns; except for a job that has
+    // committed to finish, which is still running then (IsRunning()).
     void Stop(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     // The running job's progress (or the last job's).
     const ChecksumProgress& Progress() const { return m_channel->progress; }
@@ -82,20 +90,22 @@ public:
 Q_SIGNALS:
     void listRead(const std::shared_ptr<const quorvel::ChecksumList>& list, const QString& folder);
     void rowsArrived(const std::vector<quorvel::ChecksumRow>& rows);
+    void committed();
     void finished(const quorvel::ChecksumJobOutcome& outcome);
 
 private:
     void Wake();
     // Hands over what the job has delivered, and its end once it has ended.
     void Drain();
-    void LetGo();
+    // False for a job that has committed to finish: it is left to finish.
+    bool LetGo();
     void EndAs(const ChecksumJobOutcome& outcome);
 
     std::shared_ptr<Channel> m_channel;
-    std::thread m_thread;
+    JobThread m_thread;
     bool m_running = false;
+    bool m_toldCommitted = false;
     QTimer m_drainTimer;
-    QTimer m_graceTimer;
     QElapsedTimer m_sinceDrain;
 };
 

@@ -64,6 +64,10 @@ QString CheckSummaryText(const ChecksumResultsModel& model, std::optional<int64_
         parts << (*newFiles == 0 ? QStringLiteral("no new files")
                                  : CountOf(*newFiles, QStringLiteral("new file"), QStringLiteral("new files")));
     }
+    if (const int64_t notSearched = model.Count(RowStatus::NotSearched); notSearched > 0) {
+        parts << CountOf(notSearched, QStringLiteral("path"), QStringLiteral("paths")) +
+                     QStringLiteral(" not searched");
+    }
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 

@@ -229,6 +229,7 @@ private:
     void UpdateCreateProgress();
     void UpdateFormTexts();
     QString m_createTarget;
+    bool m_closeWhenSaved = false; // the window was closed while the file was being saved
     bool m_createCancelled = false;
     QString m_createFailure;
     bool m_created = false;

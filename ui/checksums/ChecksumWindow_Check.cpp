@@ -3,7 +3,7 @@
 #include "ui/checksums/ChecksumWindow.h"
 
 #include "engine/FileNames.h"
-#include "ui/Form1.h"
+#include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
 #include "ui/toolkit/FileDialogs.h"
 
@@ -118,10 +118,13 @@ private:
 // On the job's thread: reads the checksum file (waiting for a pipe's writer, which only a cancel
 // ends), then checks every file it lists.
 ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QString& path, int32_t source) {
+    const StopRequest stop = [&channel] {
+        return channel.Cancel().load();
+    };
     ChecksumLineParser parser;
     LoadedChecksumFile loaded;
     if (path == QLatin1String("-")) {
-        loaded = LoadChecksumStandardInput(parser);
+        loaded = LoadChecksumStandardInput(parser, std::nullopt, stop);
     } else {
         if (HasBytesNotUtf8(path)) {
             channel.AddRow(ListNotReadRow(source, QStringLiteral("not read: ") + NameNotUtf8Reason()));
@@ -142,9 +145,9 @@ ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QStri
                 return {};
             }
         }
-        loaded = LoadChecksumFile(path, parser);
+        loaded = LoadChecksumFile(path, parser, std::nullopt, stop, kLargestChecksumFile);
     }
-    if (channel.cancel) {
+    if (channel.Cancel()) {
         return {ChecksumJobEnd::Cancelled, QString()};
     }
     if (loaded.read.error == FileReadError::Open) {
@@ -158,7 +161,7 @@ ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QStri
     request.list = loaded.list;
     request.folder = loaded.folder;
     request.measureFirst = true;
-    const ChecksumJobOutcome outcome = RunChecksumCheckJob(request, channel.cancel, channel.progress, rows);
+    const ChecksumJobOutcome outcome = RunChecksumCheckJob(request, channel.Cancel(), channel.progress, rows);
     if (outcome.end != ChecksumJobEnd::Completed) {
         return outcome;
     }
@@ -180,6 +183,16 @@ public:
         row.name = name;
         row.source = m_source;
         row.status = RowStatus::NotListed;
+        m_keys.SetKey(row);
+        m_channel.AddRow(std::move(row));
+    }
+
+    void NotSearched(const ChecksumName& name, int errorNumber) override {
+        ChecksumRow row;
+        row.name = name;
+        row.reason = SystemErrorText(errorNumber);
+        row.source = m_source;
+        row.status = RowStatus::NotSearched;
         m_keys.SetKey(row);
         m_channel.AddRow(std::move(row));
     }
@@ -214,7 +227,7 @@ QString TimeLeftText(double seconds) {
 
 ChecksumWindow::~ChecksumWindow() {
     m_queue.clear();
-    const auto deadline = std::chrono::steady_clock::now() + Form1::kJobGrace;
+    const auto deadline = std::chrono::steady_clock::now() + JobThread::kGrace;
     checkTask->Stop(deadline);
     createTask->Stop(deadline);
 }
@@ -369,7 +382,7 @@ void ChecksumWindow::StartFindNew() {
         for (const NewFilesSearch& search : work) {
             NewFileRows rows(channel, search.source);
             const ChecksumJobOutcome outcome =
-                RunUnlistedFilesJob(search.request, channel.cancel, channel.progress, rows);
+                RunUnlistedFilesJob(search.request, channel.Cancel(), channel.progress, rows);
             if (outcome.end != ChecksumJobEnd::Completed) {
                 return outcome;
             }
@@ -584,7 +597,8 @@ void ChecksumWindow::UpdateActions() {
     openFolderAction->setEnabled(hasRow);
     openFolderButton->setEnabled(resultsView->selectionModel()->hasSelection() ||
                                  resultsView->currentIndex().isValid());
-    cancelAction->setEnabled(onCheck ? CheckBusy() : createTask->IsRunning());
+    // A save is never cancelled half way.
+    cancelAction->setEnabled(onCheck ? CheckBusy() : createTask->IsRunning() && !createTask->IsCommitted());
 }
 
 QString ChecksumWindow::ProgressText(const ChecksumProgress& progress, std::deque<SpeedSample>& samples,
@@ -654,9 +668,18 @@ void ChecksumWindow::closeEvent(QCloseEvent* event) {
     m_queue.clear();
     checkTask->Cancel();
     createTask->Cancel();
-    const auto deadline = std::chrono::steady_clock::now() + Form1::kJobGrace;
+    const auto deadline = std::chrono::steady_clock::now() + JobThread::kGrace;
     checkTask->Stop(deadline);
     createTask->Stop(deadline);
+    if (createTask->IsRunning()) {
+        // It is saving: the file is finished first, and the window closes once it is whole. Should the
+        // save fail, the window stays to say so.
+        m_closeWhenSaved = true;
+        ShowPage(Page::Create);
+        UpdateCreateState();
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -58,17 +58,13 @@ public:
 
 constexpr int kPathRole = Qt::UserRole;
 
-// On the job's thread: a row for every file found, and the line of each file digested; the file
-// being written is left out, should it lie in a folder being listed.
+// On the job's thread: a row for every file found, and the line of each file digested.
 class MadeRows final : public ChecksumMakeSink {
 public:
-    MadeRows(ChecksumTask::Channel& channel, EAlgorithm alg, ChecksumStyle style, QString target)
-        : m_channel(channel), m_alg(alg), m_style(style), m_target(std::move(target)) {}
+    MadeRows(ChecksumTask::Channel& channel, EAlgorithm alg, ChecksumStyle style)
+        : m_channel(channel), m_alg(alg), m_style(style) {}
 
     void EntryMade(const ChecksumMadeEntry& entry) override {
-        if (QFileInfo(entry.path).absoluteFilePath() == m_target) {
-            return;
-        }
         ChecksumRow row;
         row.name = entry.name;
         row.reason = entry.reason;
@@ -95,7 +91,6 @@ private:
     ChecksumTask::Channel& m_channel;
     EAlgorithm m_alg;
     ChecksumStyle m_style;
-    QString m_target;
     RowKeyMaker m_keys;
 };
 
@@ -223,13 +218,22 @@ void ChecksumWindow::CreateAt(const QString& target) {
     request.alg = alg;
     request.recursive = true;
     request.sortInputs = true;
+    // A checksum file that listed a FIFO or a device could never be checked: such a file chosen on its
+    // own is skipped, as it is in a folder.
+    request.readStreams = false;
+    request.leaveOut = m_createTarget;
     m_createSamples.clear();
     m_createClock.restart();
     createTask->Start([request, style, target = m_createTarget](ChecksumTask::Channel& channel) {
-        MadeRows rows(channel, request.alg, style, target);
-        const ChecksumJobOutcome outcome = RunChecksumMakeJob(request, channel.cancel, channel.progress, rows);
+        MadeRows rows(channel, request.alg, style);
+        const ChecksumJobOutcome outcome = RunChecksumMakeJob(request, channel.Cancel(), channel.progress, rows);
         if (outcome.end != ChecksumJobEnd::Completed || rows.text.isEmpty()) {
             return outcome;
+        }
+        // From here the file is saved whole, or not at all: a cancel that came before is answered by not
+        // saving, and none after it can leave the save half done.
+        if (!channel.CommitToFinish()) {
+            return ChecksumJobOutcome{ChecksumJobEnd::Cancelled, QString()};
         }
         QString error;
         if (!WriteBytesFile(target, rows.text, &error)) {
@@ -249,6 +253,9 @@ void ChecksumWindow::CreateFinished(const ChecksumJobOutcome& outcome) {
     m_created = outcome.end == ChecksumJobEnd::Completed && createModel->Count(RowStatus::Listed) > 0;
     UpdateCreateState();
     Q_EMIT createIdle();
+    if (std::exchange(m_closeWhenSaved, false) && m_created) {
+        close();
+    }
 }
 
 void ChecksumWindow::UpdateCreateState() {
@@ -271,7 +278,11 @@ void ChecksumWindow::UpdateCreateState() {
                        QStringLiteral(" (not regular files)");
     }
     const QString name = FileNameForText(m_createTarget);
-    if (busy) {
+    const bool saving = createTask->IsCommitted();
+    if (saving) {
+        headline = m_closeWhenSaved ? QStringLiteral("Saving %1\u2026 the window closes once it is saved").arg(name)
+                                    : QStringLiteral("Saving %1\u2026").arg(name);
+    } else if (busy) {
         headline = QStringLiteral("Computing the digests for %1\u2026").arg(name);
     } else if (m_createTarget.isEmpty() && inputsList->count() == 0) {
         headline = QStringLiteral("Choose the files and folders to list");
@@ -307,6 +318,7 @@ void ChecksumWindow::UpdateCreateState() {
         createSummaryLabel->setText(summaryText);
     }
     createProgressRow->setVisible(busy);
+    createCancelButton->setEnabled(!saving);
     createButton->setEnabled(!busy && inputsList->count() > 0);
     for (QWidget* control :
          std::initializer_list<QWidget*>{addFilesButton, addFolderButton, algorithmBox, gnuFormButton, bsdFormButton}) {

@@ -470,6 +470,7 @@ void ChecksumWindow::WireEvents() {
     });
     connect(createTask, &ChecksumTask::rowsArrived, createModel,
             [this](const std::vector<ChecksumRow>& rows) { createModel->Append(rows); });
+    connect(createTask, &ChecksumTask::committed, this, &ChecksumWindow::UpdateCreateState);
     connect(createTask, &ChecksumTask::finished, this, &ChecksumWindow::CreateFinished);
 
     // The window.

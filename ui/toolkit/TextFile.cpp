@@ -1,8 +1,9 @@
 #include "ui/toolkit/TextFile.h"
 
+#include "engine/FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,10 +28,6 @@ constexpr int kWriteInPlace = -2; // the file cannot be replaced as a whole; wri
 
 // As many links as the kernel itself follows in one path.
 constexpr int kMaxLinkHops = 40;
-
-// A temporary name keeps at most this many bytes of the target's name, so that it stays within
-// the 255 bytes a name may have.
-constexpr qsizetype kTempNameKeeps = 200;
 
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype cut = path.lastIndexOf('/');
@@ -123,20 +120,7 @@ void SyncFolder(const QByteArray& folder) {
 }
 
 QByteArray TempPathBeside(const QByteArray& target) {
-    QByteArray name = target.mid(target.lastIndexOf('/') + 1);
-    if (name.size() > kTempNameKeeps) {
-        qsizetype cut = kTempNameKeeps;
-        while (cut > 0 && (static_cast<uchar>(name.at(cut)) & 0xC0) == 0x80) {
-            --cut; // not inside a UTF-8 sequence
-        }
-        name.truncate(cut);
-    }
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray tail(6, '\0');
-    for (char& c : tail) {
-        c = kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-    }
-    return Join(FolderOf(target), '.' + name + '.' + tail);
+    return Join(FolderOf(target), TemporaryNameBeside(target.mid(target.lastIndexOf('/') + 1)));
 }
 
 // Gives the new file the old one's owner and permission bits. Someone else's file cannot be
