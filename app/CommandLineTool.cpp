@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #ifndef QUORVEL_VERSION
@@ -32,7 +33,15 @@ namespace {
 
 constexpr char kProgram[] = "quorvel";
 
+// Which of the standard descriptors the program was started without (KeepStandardDescriptorsSafe).
+bool g_inputClosed = false;
+bool g_outputClosed = false;
+// What the run has done with them, for the reports at its end.
+bool g_readStandardInput = false;
+bool g_wroteStandardOutput = false;
+
 void Out(const QByteArray& bytes) {
+    g_wroteStandardOutput = g_wroteStandardOutput || !bytes.isEmpty();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
@@ -224,6 +233,7 @@ private:
 // Checks one checksum file as `sha256sum -c` does; true when everything in it was fine.
 bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLineParser& parser) {
     const bool standardInput = argument == QLatin1String("-");
+    g_readStandardInput = g_readStandardInput || standardInput;
     const QByteArray quotedFile =
         QuoteFileName(standardInput ? QByteArray("standard input") : NativeBytesOfPath(argument));
     if (HasBytesNotUtf8(argument)) {
@@ -240,8 +250,9 @@ bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLin
     }
     const std::shared_ptr<const ChecksumList> list = loaded.list;
 
-    const QByteArray label =
-        parser.UntaggedAlgorithm() ? QByteArray(Info(*parser.UntaggedAlgorithm()).stepName) + ' ' : QByteArray();
+    // The warning names the algorithm of the tool whose lines these are: the one the file's name or
+    // --algorithm gives, else sha256sum's, the tool whose lines `quorvel --sum` writes.
+    const QByteArray label = QByteArray(Info(parser.UntaggedAlgorithm().value_or(EAlgorithm::SHA256)).stepName) + ' ';
     CheckPrinter printer(options, *list, quotedFile, label);
     ChecksumCheckRequest request;
     request.list = list;
@@ -339,6 +350,7 @@ bool SumPaths(const QStringList& arguments, EAlgorithm alg, ChecksumStyle style,
             Warn(QuoteFileName(NativeBytesOfPath(argument)) + ": " + Local(NameNotUtf8Reason()));
             printer.ok = false;
         } else {
+            g_readStandardInput = g_readStandardInput || argument == QLatin1String("-");
             request.paths.append(argument);
         }
     }
@@ -346,14 +358,24 @@ bool SumPaths(const QStringList& arguments, EAlgorithm alg, ChecksumStyle style,
 }
 
 // Flushes standard output and reports a failure to write it, as coreutils does at exit: with the
-// reason when the last write failed, without one when an earlier write had already failed.
+// reason when the last write failed, without one when an earlier write had already failed; and, when
+// the program was started without one, a standard output that was written to, or a standard input that
+// was read, with the reason closing it gives.
 int Finish(int status) {
     const bool failedBefore = std::ferror(stdout) != 0;
     errno = 0;
-    if (std::fflush(stdout) != 0 || failedBefore) {
+    const bool flushFailed = std::fflush(stdout) != 0;
+    if (g_outputClosed && g_wroteStandardOutput) {
+        Warn("write error: " + Local(SystemErrorText(EBADF)));
+        status = 1;
+    } else if (flushFailed || failedBefore) {
         const int error = failedBefore ? 0 : errno;
         Warn(QByteArray("write error") + (error != 0 ? ": " + Local(SystemErrorText(error)) : QByteArray()));
-        return 1;
+        status = 1;
+    }
+    if (g_inputClosed && g_readStandardInput) {
+        Warn("standard input: " + Local(SystemErrorText(EBADF)));
+        status = 1;
     }
     return status;
 }
@@ -488,6 +510,22 @@ std::optional<int> RunTool(const QStringList& arguments, WindowRequest* window) 
 }
 
 } // namespace
+
+void KeepStandardDescriptorsSafe() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // open() takes the lowest free descriptor, which is this one. A descriptor opened with O_PATH
+        // refers to /dev/null without opening it: every read and write on it fails with EBADF.
+        const int placeholder = ::open("/dev/null", O_PATH);
+        if (placeholder != fd && placeholder >= 0) {
+            ::close(placeholder); // not reached: the lower ones are open by now
+        }
+        g_inputClosed = g_inputClosed || fd == STDIN_FILENO;
+        g_outputClosed = g_outputClosed || fd == STDOUT_FILENO;
+    }
+}
 
 std::optional<int> RunCommandLineTool(int& argc, char** argv, WindowRequest* window) {
     if (argc < 2) {

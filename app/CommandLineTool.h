@@ -15,6 +15,13 @@ struct WindowRequest {
     QStringList checksumFiles;   // the checksum files it checks, decoded without loss (FileNames.h)
 };
 
+// To be called first thing in main(). Each of the descriptors 0, 1 and 2 that the program was started
+// without (`quorvel --sum <&-`) is taken by a placeholder on which every read and write fails as on a
+// closed descriptor (EBADF): otherwise the first file or event descriptor the program opens would become
+// its standard input, output or error, and be read from or written to as such. The tool then reports
+// these streams as coreutils does when they are closed.
+void KeepStandardDescriptorsSafe();
+
 // Runs the tool when the first argument is one of its options, and returns the exit status. Otherwise
 // returns nothing and leaves in argc and argv the arguments meant for the window: all of them, except
 // that a leading "--" is removed (so "quorvel -- --check" opens the window on a file named --check).

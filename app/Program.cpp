@@ -19,6 +19,7 @@ QStringList CommandLinePaths(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+    KeepStandardDescriptorsSafe();
     // The checksum-file options run without a window; a leading "--" is taken off for the window.
     WindowRequest request;
     if (const std::optional<int> status = RunCommandLineTool(argc, argv, &request)) {

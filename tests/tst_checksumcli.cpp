@@ -191,8 +191,11 @@ private Q_SLOTS:
     void sumOfATreeIsAcceptedByCoreutils();
     void sumFromStandardInput();
     void sumNamesThatAreNotUtf8();
-    void writeErrorAgreesWithCoreutils_data();
-    void writeErrorAgreesWithCoreutils();
+    void streamErrorsAgreeWithCoreutils_data();
+    void streamErrorsAgreeWithCoreutils();
+    void sumWaitsForTheWriterOfAFifo();
+    void checkNamesFromADescriptorPath_data();
+    void checkNamesFromADescriptorPath();
     void usage_data();
     void usage();
     void windowArguments_data();
@@ -349,6 +352,16 @@ void TestChecksumCli::checkAgreesWithCoreutils_data() {
         QTest::addRow("improper lines %s", qPrintable(options.join(' ')))
             << sha256 << "SHA256SUMS" << improper << QByteArray() << options << false;
     }
+    // The warning names the algorithm of the tool whose lines these are: sha256sum's for a file whose
+    // name says nothing, md5sum's for MD5SUMS.
+    QTest::newRow("improper lines -w, a name that says nothing") << sha256 << "C"
+                                                                 << "garbage\n" + good + "not a checksum line\n"
+                                                                 << QByteArray() << QStringList{"-w"} << false;
+    const QByteArray md5 = Lines("md5sum", kGoodNames);
+    QTest::newRow("improper lines -w, MD5SUMS") << "md5sum"
+                                                << "MD5SUMS"
+                                                << "garbage\n" + md5 + QByteArray(32, 'c') + "\n"
+                                                << QByteArray() << QStringList{"-w"} << false;
     QTest::newRow("no properly formatted line")
         << sha256 << "C" << QByteArray("nothing here\n") << QByteArray() << none << false;
     QTest::newRow("no properly formatted line, --status")
@@ -777,25 +790,94 @@ void TestChecksumCli::sumNamesThatAreNotUtf8() {
     QCOMPARE(found.exitCode, 1);
 }
 
-void TestChecksumCli::writeErrorAgreesWithCoreutils_data() {
+void TestChecksumCli::streamErrorsAgreeWithCoreutils_data() {
     QTest::addColumn<QStringList>("quorvel");
     QTest::addColumn<QStringList>("coreutils");
-    QTest::newRow("sum") << QStringList{"--sum", "plain.txt"} << QStringList{"sha256sum", "plain.txt"};
-    QTest::newRow("check") << QStringList{"--check", "SHA256SUMS"} << QStringList{"sha256sum", "-c", "SHA256SUMS"};
+    QTest::addColumn<QString>("redirection"); // applied to both by the shell
+    const QStringList sum{"--sum", "plain.txt"};
+    const QStringList check{"--check", "SHA256SUMS"};
+    const QStringList sha256sum{"sha256sum", "plain.txt"};
+    const QStringList sha256sumCheck{"sha256sum", "-c", "SHA256SUMS"};
+    QTest::newRow("sum, full disk") << sum << sha256sum << "> /dev/full";
+    QTest::newRow("check, full disk") << check << sha256sumCheck << "> /dev/full";
+    QTest::newRow("sum, no standard output") << sum << sha256sum << ">&-";
+    QTest::newRow("check, no standard output") << check << sha256sumCheck << ">&-";
+    QTest::newRow("check --status, no standard output")
+        << QStringList{"--check", "--status", "SHA256SUMS"} << QStringList{"sha256sum", "-c", "--status", "SHA256SUMS"}
+        << ">&-";
+    QTest::newRow("sum, no standard error") << sum << sha256sum << "2>&-";
+    // Without a standard input, the first descriptor the program opens must not become one.
+    QTest::newRow("sum of standard input, none") << QStringList{"--sum"} << QStringList{"sha256sum"} << "<&-";
+    QTest::newRow("sum of -, none") << QStringList{"--sum", "-"} << QStringList{"sha256sum", "-"} << "<&-";
+    QTest::newRow("sum of a file, no standard input") << sum << sha256sum << "<&-";
+    QTest::newRow("check standard input, none")
+        << QStringList{"--check", "-"} << QStringList{"sha256sum", "-c", "-"} << "<&-";
+    QTest::newRow("check with no file, no standard input")
+        << QStringList{"--check"} << QStringList{"sha256sum", "-c"} << "<&-";
+    QTest::newRow("check, nothing open") << check << sha256sumCheck << "<&- >&- 2>&-";
 }
 
-void TestChecksumCli::writeErrorAgreesWithCoreutils() {
+void TestChecksumCli::streamErrorsAgreeWithCoreutils() {
     QFETCH(QStringList, quorvel);
     QFETCH(QStringList, coreutils);
-    if (!QFile::exists("/dev/full")) {
+    QFETCH(QString, redirection);
+    if (redirection.contains("/dev/full") && !QFile::exists("/dev/full")) {
         QSKIP("No /dev/full to write to");
     }
     WriteFile(Path("SHA256SUMS"), Lines("sha256sum", {"plain.txt", "with space"}));
-    const QString full = "exec \"$@\" > /dev/full";
-    const Run expected = RunProgram("sh", QStringList{"-c", full, "sh"} + coreutils, m_corpus.path());
-    const Run actual = RunProgram("sh", QStringList{"-c", full, "sh", Quorvel()} + quorvel, m_corpus.path());
+    const QString command = "exec \"$@\" " + redirection;
+    const Run expected = RunProgram("sh", QStringList{"-c", command, "sh"} + coreutils, m_corpus.path());
+    const Run actual = RunProgram("sh", QStringList{"-c", command, "sh", Quorvel()} + quorvel, m_corpus.path());
     QFile::remove(m_corpus.path() + "/SHA256SUMS");
-    QVERIFY2(expected.err.contains("write error"), expected.err.constData());
+    QCOMPARE(actual.out, expected.out);
+    QCOMPARE(actual.err, AsQuorvelMessages(expected.err, "sha256sum"));
+    QCOMPARE(actual.exitCode, expected.exitCode);
+}
+
+void TestChecksumCli::sumWaitsForTheWriterOfAFifo() {
+    // Opened before its writer came, a FIFO reads as ended; sha256sum waits for the writer, and so must
+    // Quorvel, or it lists the digest of nothing and leaves the writer blocked.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.path()) + "/fifo";
+    QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    const QByteArray data = "written a while later\n";
+    for (const QStringList& command : {QStringList{"sha256sum", "fifo"}, QStringList{Quorvel(), "--sum", "fifo"}}) {
+        QProcess process;
+        process.setProcessEnvironment(Environment("C.UTF-8"));
+        process.setWorkingDirectory(dir.path());
+        process.start(command.first(), command.mid(1));
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(!process.waitForFinished(500), process.readAllStandardOutput().constData());
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, data.constData(), size_t(data.size())), ssize_t(data.size()));
+        ::close(writer);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray expected = RunProgram("sha256sum", {}, dir.path(), data).out.replace("  -\n", "  fifo\n");
+        QCOMPARE(process.readAllStandardOutput(), expected);
+    }
+}
+
+void TestChecksumCli::checkNamesFromADescriptorPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("/dev/stdin") << "/dev/stdin";
+    QTest::newRow("/dev/fd/0") << "/dev/fd/0";
+    QTest::newRow("/proc/self/fd/0") << "/proc/self/fd/0";
+}
+
+void TestChecksumCli::checkNamesFromADescriptorPath() {
+    // Standard input redirected from a list kept elsewhere: its names are the current folder's, as
+    // they are for "-", and as sha256sum takes them.
+    QFETCH(QString, path);
+    WriteFile(Path("sub/LIST"), Lines("sha256sum", {"plain.txt", "with space", "gone"}));
+    const QString command = "exec \"$@\" < sub/LIST";
+    const Run expected = RunProgram("sh", {"-c", command, "sh", "sha256sum", "-c", path}, m_corpus.path());
+    const Run actual = RunProgram("sh", {"-c", command, "sh", Quorvel(), "-c", path}, m_corpus.path());
+    QFile::remove(m_corpus.path() + "/sub/LIST");
+    QVERIFY2(expected.out.startsWith("plain.txt: OK\nwith space: OK\n"), expected.out.constData());
+    QCOMPARE(actual.out, expected.out);
     QCOMPARE(actual.err, AsQuorvelMessages(expected.err, "sha256sum"));
     QCOMPARE(actual.exitCode, expected.exitCode);
 }

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -153,7 +156,16 @@ private Q_SLOTS:
     void makeRefusesFoldersWithoutRecursion();
     void makeReportsNamesThatAreNotUtf8();
     void makeCancelledWhileWaitingForAPipe();
+    void makeWaitsForTheWriterOfAFifo_data();
+    void makeWaitsForTheWriterOfAFifo();
+    void jobsGiveNoDigestOfAFileThatShrank_data();
+    void jobsGiveNoDigestOfAFileThatShrank();
+    void makeLeavesOutTheFileBeingMade();
     void unlistedFiles();
+    void unlistedSaysWhatItCouldNotSearch();
+    void loadChecksumFileWaitsForAFifoUntilStopped();
+    void descriptorPaths_data();
+    void descriptorPaths();
     void loadChecksumFile_data();
     void loadChecksumFile();
 
@@ -596,6 +608,119 @@ void TestChecksumJobs::makeCancelledWhileWaitingForAPipe() {
     QVERIFY(recorder.entries.empty());
 }
 
+void TestChecksumJobs::makeWaitsForTheWriterOfAFifo_data() {
+    QTest::addColumn<bool>("readStreams");
+    QTest::newRow("read, as sha256sum reads it") << true;
+    QTest::newRow("skipped, as in a folder") << false;
+}
+
+void TestChecksumJobs::makeWaitsForTheWriterOfAFifo() {
+    // A FIFO opened before its writer came reads as ended: its digest must not be the empty one.
+    QFETCH(bool, readStreams);
+    QCOMPARE(::mkfifo(Path("pipe").constData(), 0644), 0);
+    ChecksumMakeRequest request;
+    request.paths = {QString::fromUtf8(Path("pipe"))};
+    request.readStreams = readStreams;
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    MakeRecorder recorder;
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        RunChecksumMakeJob(request, cancel, progress, recorder);
+        done = true;
+    });
+    if (readStreams) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QVERIFY(!done);
+        const int writer = ::open(Path("pipe").constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "later\n", 6), ssize_t(6));
+        ::close(writer);
+    }
+    job.join();
+    QCOMPARE(recorder.entries.size(), size_t(1));
+    const ChecksumMadeEntry& entry = recorder.entries.front();
+    if (readStreams) {
+        QCOMPARE(entry.status, MadeStatus::Digested);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(entry.digest.data()), 32),
+                 Digest(EAlgorithm::SHA256, "later\n"));
+    } else {
+        QCOMPARE(entry.status, MadeStatus::Skipped);
+        QCOMPARE(entry.reason, NotRegularFileReason());
+    }
+}
+
+void TestChecksumJobs::jobsGiveNoDigestOfAFileThatShrank_data() {
+    QTest::addColumn<bool>("checking");
+    QTest::newRow("check") << true;
+    QTest::newRow("make") << false;
+}
+
+void TestChecksumJobs::jobsGiveNoDigestOfAFileThatShrank() {
+    // Cut short while it is read: what was read is of neither version.
+    QFETCH(bool, checking);
+    const QByteArray content(1 << 20, 'x');
+    WriteFile(Path("shrinks"), content);
+    const QByteArray path = Path("shrinks");
+    bool cut = false;
+    const FileReader shrinking = [&](int fd, void* buffer, size_t size) {
+        if (!cut) {
+            cut = true;
+            if (::truncate(path.constData(), 300 * 1024) != 0) {
+                return ssize_t(-1);
+            }
+        }
+        return ::read(fd, buffer, size);
+    };
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    if (checking) {
+        auto list = std::make_shared<ChecksumList>();
+        list->entries.push_back(Entry("shrinks", EAlgorithm::SHA256, content));
+        ChecksumCheckRequest request;
+        request.list = list;
+        request.folder = m_dir->path();
+        request.read = shrinking;
+        CheckRecorder recorder(progress);
+        QCOMPARE(RunChecksumCheckJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+        QCOMPARE(recorder.results.size(), size_t(1));
+        QCOMPARE(recorder.results[0].result.status, CheckStatus::Unreadable);
+        QCOMPARE(recorder.results[0].result.reason, ShrankReason());
+    } else {
+        ChecksumMakeRequest request;
+        request.paths = {QString::fromUtf8(path)};
+        request.read = shrinking;
+        MakeRecorder recorder;
+        QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+        QCOMPARE(recorder.entries.size(), size_t(1));
+        QCOMPARE(recorder.entries[0].status, MadeStatus::Unreadable);
+        QCOMPARE(recorder.entries[0].reason, ShrankReason());
+    }
+    QVERIFY(cut);
+}
+
+void TestChecksumJobs::makeLeavesOutTheFileBeingMade() {
+    // A checksum file made in the folder it lists: neither it, nor another name of it, nor the file a
+    // save writes beside it may be listed, or the new file would fail its own check.
+    for (const QByteArray& name : {QByteArray("a"), QByteArray("b"), QByteArray("SHA256SUMS"),
+                                   QByteArray(".SHA256SUMS.Ab12Cd"), QByteArray(".SHA256SUMS.notmine")}) {
+        WriteFile(Path(name), name);
+    }
+    QCOMPARE(::link(Path("SHA256SUMS").constData(), Path("same-as-sums").constData()), 0);
+    ChecksumMakeRequest request;
+    request.paths = {m_dir->path()};
+    request.baseFolder = m_dir->path();
+    request.leaveOut = m_dir->path() + "/SHA256SUMS";
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    MakeRecorder recorder;
+    QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+    QStringList listed = recorder.Names(MadeStatus::Digested);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{".SHA256SUMS.notmine", "a", "b"}));
+    QCOMPARE(progress.itemsTotal.load(), 3);
+}
+
 void TestChecksumJobs::unlistedFiles() {
     QDir dir(m_dir->path());
     QVERIFY(dir.mkpath("sub/deeper"));
@@ -619,6 +744,101 @@ void TestChecksumJobs::unlistedFiles() {
     UnlistedRecorder recorder;
     QCOMPARE(RunUnlistedFilesJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
     QCOMPARE(recorder.names, (QStringList{"c", "sub/c"}));
+}
+
+void TestChecksumJobs::unlistedSaysWhatItCouldNotSearch() {
+    // A file more than PATH_MAX bytes deep cannot be looked at by its path: it is said, not left out.
+    const QByteArray part(200, 'd');
+    int at = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(at >= 0);
+    std::vector<int> folders{at};
+    QByteArray deep;
+    while (deep.size() <= PATH_MAX) {
+        QCOMPARE(::mkdirat(folders.back(), part.constData(), 0755), 0);
+        const int next = ::openat(folders.back(), part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(next >= 0);
+        folders.push_back(next);
+        deep += part + '/';
+    }
+    const int file = ::openat(folders.back(), "far", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+    WriteFile(Path("near"), "near");
+    const auto removeDeep = qScopeGuard([&folders, &part] {
+        ::unlinkat(folders.back(), "far", 0);
+        for (size_t i = folders.size() - 1; i > 0; --i) {
+            ::close(folders[i]);
+            ::unlinkat(folders[i - 1], part.constData(), AT_REMOVEDIR);
+        }
+        ::close(folders.front());
+    });
+
+    UnlistedFilesRequest request;
+    request.folder = m_dir->path();
+    request.lists = {std::make_shared<ChecksumList>()};
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    UnlistedRecorder recorder;
+    QCOMPARE(RunUnlistedFilesJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+    QVERIFY(recorder.names.contains("near"));
+    QVERIFY2(!recorder.notSearched.isEmpty(), qPrintable(recorder.names.join(", ")));
+    for (const QString& said : std::as_const(recorder.notSearched)) {
+        QVERIFY2(said.startsWith(QString::fromUtf8(part)) && said.endsWith(SystemErrorText(ENAMETOOLONG)),
+                 qPrintable(said.right(80)));
+    }
+}
+
+void TestChecksumJobs::loadChecksumFileWaitsForAFifoUntilStopped() {
+    // A list that is a FIFO is read once its writer comes; until then only a stop ends the wait.
+    QCOMPARE(::mkfifo(Path("LIST").constData(), 0644), 0);
+    for (const bool writerComes : {true, false}) {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        LoadedChecksumFile loaded;
+        std::thread reader([&] {
+            ChecksumLineParser parser;
+            loaded = LoadChecksumFile(QString::fromUtf8(Path("LIST")), parser, std::nullopt,
+                                      [&stop] { return stop.load(); });
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QVERIFY(!done);
+        if (writerComes) {
+            const int writer = ::open(Path("LIST").constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(writer >= 0);
+            const QByteArray line = QByteArray(64, 'a') + "  x\n";
+            QCOMPARE(::write(writer, line.constData(), size_t(line.size())), ssize_t(line.size()));
+            ::close(writer);
+        } else {
+            stop = true;
+        }
+        reader.join();
+        QCOMPARE(loaded.read.stopped, !writerComes);
+        QCOMPARE(loaded.list->entries.size(), size_t(writerComes ? 1 : 0));
+        QCOMPARE(loaded.folder, QString()); // a FIFO has no folder of its own
+    }
+}
+
+void TestChecksumJobs::descriptorPaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("descriptor");
+    QTest::newRow("/dev/stdin") << "/dev/stdin" << true;
+    QTest::newRow("/dev/fd/0") << "/dev/fd/0" << true;
+    QTest::newRow("/dev/fd/12") << "/dev/fd/12" << true;
+    QTest::newRow("/proc/self/fd/3") << "/proc/self/fd/3" << true;
+    QTest::newRow("/dev/./stdin") << "/dev/./stdin" << true;
+    QTest::newRow("a link to /dev/stdin") << "link" << true;
+    QTest::newRow("/dev/null") << "/dev/null" << false;
+    QTest::newRow("a file") << "SHA256SUMS" << false;
+    QTest::newRow("a file named stdin") << "stdin" << false;
+}
+
+void TestChecksumJobs::descriptorPaths() {
+    QFETCH(QString, path);
+    QFETCH(bool, descriptor);
+    QCOMPARE(::symlink("/dev/stdin", Path("link").constData()), 0);
+    const QString full = path.startsWith('/') ? path : m_dir->path() + '/' + path;
+    QCOMPARE(NamesInheritedDescriptor(full), descriptor);
 }
 
 void TestChecksumJobs::loadChecksumFile_data() {

@@ -5,6 +5,7 @@
 // and the window under a dark palette and for screen readers.
 #include "app/Program.h"
 #include "ui/Form1.h"
+#include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
 #include "ui/checksums/ChecksumWindow.h"
 #include "ui/toolkit/Application.h"
@@ -41,10 +42,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -205,11 +208,15 @@ private Q_SLOTS:
     void createChecksumFile_data();
     void createChecksumFile();
     void createLeavesOutItsOwnFile();
+    void createSkipsAFifoChosenOnItsOwn();
     void createCancelledWritesNothing();
+    void saveIsNeverLetGoHalfWay();
+    void cancelBeforeTheSaveSavesNothing();
     void drops();
     void hundredThousandRows();
     void openContainingFolder();
     void fileMenuOfTheMainWindow();
+    void closingTheMainWindowClosesChecksumWindows();
     void commandLineOpensTheWindow_data();
     void commandLineOpensTheWindow();
     void accessibleNames();
@@ -624,9 +631,15 @@ void TestChecksumWindow::createChecksumFile() {
 // Making SHA256SUMS in a folder being listed, over an old one: the file written is not among the
 // files it lists.
 void TestChecksumWindow::createLeavesOutItsOwnFile() {
+    // Made where it lists: it leaves out itself, its other names and a save's temporary file, so that
+    // it passes its own check.
     QTemporaryDir dir;
     WriteFile(dir.filePath("one"), "1");
     WriteFile(dir.filePath("SHA256SUMS"), "old\n");
+    QCOMPARE(::link(QFile::encodeName(dir.filePath("SHA256SUMS")).constData(),
+                    QFile::encodeName(dir.filePath("also SHA256SUMS")).constData()),
+             0);
+    WriteFile(dir.filePath(".SHA256SUMS.k3Xq9Z"), "left by a save that was cut off\n");
     ChecksumWindow window;
     window.AddInputs({dir.path()});
     QCOMPARE(window.ProposedFolder(), QDir(dir.path()).absolutePath());
@@ -635,6 +648,28 @@ void TestChecksumWindow::createLeavesOutItsOwnFile() {
     window.CreateChecksumFile();
     QVERIFY(done.wait(kWaitMs));
     QCOMPARE(ReadFile(dir.filePath("SHA256SUMS")), Hash("1") + "  one\n");
+    const Run check = RunProgram("sha256sum", {"-c", "--strict", "SHA256SUMS"}, dir.path());
+    QCOMPARE(check.out, QByteArray("one: OK\n"));
+    QCOMPARE(check.exitCode, 0);
+}
+
+void TestChecksumWindow::createSkipsAFifoChosenOnItsOwn() {
+    // A FIFO has no content to list, and a checksum file that named one could never be checked: chosen
+    // on its own it is skipped, as it is in a folder, rather than listed with the digest of nothing.
+    QTemporaryDir dir;
+    Fifo fifo(dir.filePath("fifo"));
+    QVERIFY(fifo.Made());
+    WriteFile(dir.filePath("one"), "1");
+    ChecksumWindow window;
+    window.AddInputs({dir.filePath("fifo"), dir.filePath("one")});
+    FileDialogBase::QueueNextAnswer(QStringList{dir.filePath("SHA256SUMS")});
+    QSignalSpy done(&window, &ChecksumWindow::createIdle);
+    window.CreateChecksumFile();
+    QVERIFY(done.wait(kWaitMs));
+    QCOMPARE(ReadFile(dir.filePath("SHA256SUMS")), Hash("1") + "  one\n");
+    QCOMPARE(Rows(*window.createModel), (QStringList{"fifo=skipped: not a regular file", "one=listed"}));
+    QCOMPARE(window.createVerdictLabel->text(),
+             QStringLiteral("\u2714 Saved 1 checksum to ") + QFileInfo(dir.filePath("SHA256SUMS")).absoluteFilePath());
 }
 
 void TestChecksumWindow::createCancelledWritesNothing() {
@@ -658,6 +693,82 @@ void TestChecksumWindow::createCancelledWritesNothing() {
     QVERIFY(done.wait(kWaitMs));
     QVERIFY(!QFile::exists(dir.filePath("SHA256SUMS")));
     QCOMPARE(window.createVerdictLabel->text(), QStringLiteral("\u26a0 Cancelled: SHA256SUMS was not saved"));
+}
+
+namespace {
+
+// The make job's last step as the window runs it, held where a slow disk would hold it: the file
+// listed, the save begun (or refused, when cancelled first), and the save finished once released.
+struct HeldSave {
+    std::atomic<bool> release{false};
+    std::atomic<bool> began{false};
+    std::atomic<bool> refused{false};
+    std::atomic<bool> waitForCancel{false}; // wait for the window's cancel before asking to save
+
+    ChecksumTask::Work Work() {
+        return [this](ChecksumTask::Channel& channel) {
+            ChecksumRow row;
+            row.name.text = QStringLiteral("one");
+            row.status = RowStatus::Listed;
+            channel.AddRow(row);
+            while (waitForCancel && !channel.Cancel()) {
+                QThread::msleep(1);
+            }
+            if (!channel.CommitToFinish()) {
+                refused = true;
+                return ChecksumJobOutcome{ChecksumJobEnd::Cancelled, QString()};
+            }
+            began = true;
+            while (!release) {
+                QThread::msleep(1);
+            }
+            return ChecksumJobOutcome{};
+        };
+    }
+};
+
+} // namespace
+
+void TestChecksumWindow::saveIsNeverLetGoHalfWay() {
+    // A save that takes longer than the grace a stalled job is given (a slow network disk) is neither
+    // let go of nor called cancelled: the window waits for it, says it is saving, and closes once the
+    // file is whole when it was asked to close meanwhile.
+    ChecksumWindow window;
+    window.show();
+    window.ShowPage(ChecksumWindow::Page::Create);
+    HeldSave save;
+    QSignalSpy done(&window, &ChecksumWindow::createIdle);
+    QVERIFY(window.createTask->Start(save.Work()));
+    QVERIFY(QTest::qWaitFor([&] { return save.began.load(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return window.createVerdictLabel->text().contains("Saving"); }, kWaitMs));
+    QVERIFY(!window.cancelAction->isEnabled());
+    QVERIFY(!window.createCancelButton->isEnabled());
+
+    window.CancelWork();
+    window.close();
+    QTest::qWait(3 * int(JobThread::kGrace.count()));
+    QVERIFY(window.createTask->IsRunning());
+    QVERIFY(window.isVisible());
+    QCOMPARE(done.count(), 0);
+    QVERIFY2(window.createVerdictLabel->text().contains("the window closes once it is saved"),
+             qPrintable(window.createVerdictLabel->text()));
+
+    save.release = true;
+    QVERIFY(done.wait(kWaitMs));
+    QVERIFY(!window.isVisible());
+}
+
+void TestChecksumWindow::cancelBeforeTheSaveSavesNothing() {
+    ChecksumWindow window;
+    window.ShowPage(ChecksumWindow::Page::Create);
+    HeldSave save;
+    save.waitForCancel = true;
+    QSignalSpy done(&window, &ChecksumWindow::createIdle);
+    QVERIFY(window.createTask->Start(save.Work()));
+    window.CancelWork();
+    QVERIFY(done.wait(kWaitMs));
+    QVERIFY(save.refused);
+    QVERIFY(!save.began);
 }
 
 void TestChecksumWindow::drops() {
@@ -786,6 +897,26 @@ void TestChecksumWindow::fileMenuOfTheMainWindow() {
     QVERIFY(creating != nullptr);
     QCOMPARE(creating->pages->currentWidget(), creating->createPage);
     creating->close();
+}
+
+void TestChecksumWindow::closingTheMainWindowClosesChecksumWindows() {
+    // Closing the main window ends the program: a checksum-file window it opened closes too, and its
+    // job (here waiting for a checksum file that never comes) is cancelled rather than left reading.
+    Fifo fifo(Path("main-never.sha256"));
+    QVERIFY(fifo.Made());
+    Form1 form({});
+    form.show();
+    QPointer<ChecksumWindow> checking = ChecksumWindow::OpenNew(ChecksumWindow::Page::Check);
+    checking->CheckFiles({Path("main-never.sha256")});
+    QTest::qWait(100);
+    QVERIFY(checking->CheckBusy());
+    form.close();
+    QTRY_VERIFY(checking.isNull() || !checking->isVisible());
+    QVERIFY(checking.isNull() || !checking->CheckBusy());
+    // No window is left, which is what ends the program's event loop.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
+    fifo.Release();
 }
 
 void TestChecksumWindow::commandLineOpensTheWindow_data() {

@@ -2,8 +2,7 @@
 #include "ui/Form1.h"
 
 #include "ui/checksums/ChecksumWindow.h"
-
-#include <QApplication>
+#include "ui/toolkit/Application.h"
 
 namespace quorvel {
 
@@ -20,7 +19,7 @@ void Form1::createChecksumFileToolStripMenuItem_Click(QObject* sender) {
 void Form1::quitToolStripMenuItem_Click(QObject* sender) {
     (void)sender;
     // Every window closes as its close box would close it; the last one ends the program.
-    QApplication::closeAllWindows();
+    CloseEveryWindow();
 }
 
 } // namespace quorvel

@@ -1,8 +1,10 @@
 // Construction of the main window, the work buffer, closing and disposal.
 #include "ui/Form1.h"
 
+#include "ui/checksums/ChecksumWindow.h"
 #include "ui/dialogs/FormMessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -108,6 +110,13 @@ void Form1::Form_Closing(QObject*, QCloseEvent*) {
 void Form1::closeEvent(QCloseEvent* event) {
     Form_Closing(this, event);
     event->accept(); // closing is never cancelled
+    // Closing the main window ends the program: the checksum-file windows it opened close too, their
+    // jobs cancelled (one that is saving finishes the file first, and closes once it is whole).
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ChecksumWindow*>(window) != nullptr && window->isVisible()) {
+            window->close();
+        }
+    }
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -348,4 +348,53 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "quorvel ended with status $status on Quit: $(cat "$work/quorvel.log")"
 echo "   $title"
 
+echo "-- Closing the main window ends the program, a checksum-file window and its job with it"
+# The checksum file is a FIFO that never gets a writer: the check waits for it until it is cancelled.
+mkfifo "$work/never.sha256"
+wait_for_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1"
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "quorvel ended with status $status: $(cat "$work/quorvel.log")"
+}
+find_checker() {
+    checker=""
+    for _ in $(seq 100); do
+        checker=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$checker" ] && break
+        sleep 0.1
+    done
+    [ -n "$checker" ] || fail "the checksum-file window did not appear"
+}
+start
+xdotool key --window "$window" ctrl+o
+dialog=""
+for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --name '^Check a checksum file$' 2>/dev/null | head -n1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || fail "Ctrl+O did not open the file dialog"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool type --delay 10 "$work/never.sha256"
+xdotool key Return
+find_checker '^never.sha256: Checking'
+"$close_window" "$window" || fail "could not ask the main window to close"
+wait_for_exit "quorvel did not end when its main window closed while a checksum file was being read"
+echo "   the main window closed, and the program ended"
+
+# Opened on its own, the checksum-file window ends the program when it closes, also while it waits.
+"$quorvel" --check-window "$work/never.sha256" >"$work/quorvel.log" 2>&1 &
+app_pid=$!
+find_checker '^never.sha256: Checking'
+"$close_window" "$checker" || fail "could not ask the checksum-file window to close"
+wait_for_exit "quorvel --check-window did not end when its window closed"
+echo "   the checksum-file window closed, and the program ended"
+
 echo "All end-to-end scenarios passed."

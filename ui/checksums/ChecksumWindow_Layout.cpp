@@ -5,6 +5,7 @@
 
 #include "resources/Pictures.h"
 #include "ui/checksums/ChecksumResultsModel.h"
+#include "ui/toolkit/Application.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -476,7 +477,7 @@ void ChecksumWindow::WireEvents() {
     // The window.
     connect(cancelAction, &QAction::triggered, this, &ChecksumWindow::CancelWork);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    connect(quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    connect(quitAction, &QAction::triggered, qApp, &CloseEveryWindow, Qt::QueuedConnection);
     connect(pages, &QTabWidget::currentChanged, this, &ChecksumWindow::UpdateActions);
     connect(m_progressTimer, &QTimer::timeout, this, [this] {
         UpdateCheckProgress();

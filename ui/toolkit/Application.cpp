@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace quorvel {
 
@@ -20,6 +21,14 @@ void SetUpApplication() {
     QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("Inconsolata"));
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"));
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
+}
+
+void CloseEveryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->close();
+        }
+    }
 }
 
 } // namespace quorvel

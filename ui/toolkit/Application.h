@@ -7,4 +7,8 @@ namespace quorvel {
 // pictures. Needs the QApplication to exist.
 void SetUpApplication();
 
+// Quit: asks every window to close, each on its own. QApplication::closeAllWindows stops at the first
+// that stays open, and a checksum-file window stays open until the file it is saving is whole.
+void CloseEveryWindow();
+
 } // namespace quorvel
