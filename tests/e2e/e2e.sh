@@ -109,18 +109,45 @@ copy_until_filled() {
     return 1
 }
 
-close_and_check_exit() {
-    "$close_window" "$window" || fail "could not ask the window to close"
-    local status
+# Prints the id of the first visible window whose name matches, once there is one.
+wait_for_window() {
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    printf '%s' "$id"
+}
+
+# The program ends, with status 0, within ten seconds.
+wait_for_exit() {
     for _ in $(seq 100); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "quorvel did not end when its window closed"
+    kill -0 "$app_pid" 2>/dev/null && fail "$1"
     wait "$app_pid"
-    status=$?
+    local status=$?
     app_pid=""
     [ "$status" -eq 0 ] || fail "quorvel ended with status $status: $(cat "$work/quorvel.log")"
+}
+
+close_and_check_exit() {
+    "$close_window" "$window" || fail "could not ask the window to close"
+    wait_for_exit "quorvel did not end when its window closed"
+}
+
+# The main window's Ctrl+O: its file dialog, answered with the path typed in.
+open_from_the_file_menu() {
+    xdotool key --window "$window" ctrl+o
+    local dialog
+    dialog=$(wait_for_window '^Check a checksum file$')
+    [ -n "$dialog" ] || fail "Ctrl+O did not open the file dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 10 "$1"
+    xdotool key Return
 }
 
 upper() { tr '[:lower:]' '[:upper:]'; }
@@ -263,12 +290,7 @@ start "$work/fox.txt"
 click $SHA256_BUTTON
 copy_until_filled $COPY_SHA256 >/dev/null || fail "SHA-256 never finished"
 click $VERIFY_BUTTON
-verify=""
-for _ in $(seq 50); do
-    verify=$(xdotool search --onlyvisible --name '^Verify$' 2>/dev/null | head -n1)
-    [ -n "$verify" ] && break
-    sleep 0.1
-done
+verify=$(wait_for_window '^Verify$')
 [ -n "$verify" ] || fail "the verification window did not appear"
 xdotool windowfocus --sync "$verify"
 xdotool type --delay 20 'AB'
@@ -300,19 +322,7 @@ printf 'changed since\n' >"$work/download/changed.iso"
 rm "$work/download/missing.iso"
 expected_results=$(cd "$work/download" && sha256sum -c SHA256SUMS 2>/dev/null)
 start
-xdotool key --window "$window" ctrl+o
-dialog=""
-for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '^Check a checksum file$' 2>/dev/null | head -n1)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || fail "Ctrl+O did not open the file dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 10 "$work/download/SHA256SUMS"
-xdotool key Return
-checker=""
+open_from_the_file_menu "$work/download/SHA256SUMS"
 title=""
 for _ in $(seq 100); do
     checker=$(xdotool search --onlyvisible --name ' — Quorvel$' 2>/dev/null | head -n1)
@@ -337,54 +347,16 @@ done
 [ "$copied" = "$expected_results" ] || fail "the window copied '$copied', sha256sum -c prints '$expected_results'"
 # Quit (Ctrl+Q) closes both windows and ends the program.
 xdotool key --window "$checker" ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "quorvel did not end on Quit"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "quorvel ended with status $status on Quit: $(cat "$work/quorvel.log")"
+wait_for_exit "quorvel did not end on Quit"
 echo "   $title"
 
 echo "-- Closing the main window ends the program, a checksum-file window and its job with it"
 # The checksum file is a FIFO that never gets a writer: the check waits for it until it is cancelled.
 mkfifo "$work/never.sha256"
-wait_for_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1"
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "quorvel ended with status $status: $(cat "$work/quorvel.log")"
-}
-find_checker() {
-    checker=""
-    for _ in $(seq 100); do
-        checker=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [ -n "$checker" ] && break
-        sleep 0.1
-    done
-    [ -n "$checker" ] || fail "the checksum-file window did not appear"
-}
 start
-xdotool key --window "$window" ctrl+o
-dialog=""
-for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '^Check a checksum file$' 2>/dev/null | head -n1)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || fail "Ctrl+O did not open the file dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 10 "$work/never.sha256"
-xdotool key Return
-find_checker '^never.sha256: Checking'
+open_from_the_file_menu "$work/never.sha256"
+checker=$(wait_for_window '^never.sha256: Checking')
+[ -n "$checker" ] || fail "the checksum-file window did not appear"
 "$close_window" "$window" || fail "could not ask the main window to close"
 wait_for_exit "quorvel did not end when its main window closed while a checksum file was being read"
 echo "   the main window closed, and the program ended"
@@ -392,7 +364,8 @@ echo "   the main window closed, and the program ended"
 # Opened on its own, the checksum-file window ends the program when it closes, also while it waits.
 "$quorvel" --check-window "$work/never.sha256" >"$work/quorvel.log" 2>&1 &
 app_pid=$!
-find_checker '^never.sha256: Checking'
+checker=$(wait_for_window '^never.sha256: Checking')
+[ -n "$checker" ] || fail "the checksum-file window did not appear"
 "$close_window" "$checker" || fail "could not ask the checksum-file window to close"
 wait_for_exit "quorvel --check-window did not end when its window closed"
 echo "   the checksum-file window closed, and the program ended"
