@@ -61,8 +61,9 @@ void JobThread::Cancel() {
 }
 
 void JobThread::RequestStop() {
-    m_link->stop = true;
+    // In this order: a job that sees the stop sees the cancel it implies.
     m_link->cancel = true;
+    m_link->stop = true;
 }
 
 bool JobThread::WaitUntil(std::chrono::steady_clock::time_point deadline) {

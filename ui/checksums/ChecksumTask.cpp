@@ -42,9 +42,7 @@ void ChecksumTask::Channel::WakeLocked() {
     // still queued when the task is destroyed is dropped with it.
     if (m_owner != nullptr && !m_wakePosted) {
         m_wakePosted = true;
-        ChecksumTask* owner = m_owner;
-        QMetaObject::invokeMethod(
-            owner, [owner] { owner->Wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_owner, "Wake", Qt::QueuedConnection);
     }
 }
 

@@ -94,7 +94,8 @@ Q_SIGNALS:
     void finished(const quorvel::ChecksumJobOutcome& outcome);
 
 private:
-    void Wake();
+    // Invoked by name from the job's thread: the call event is Qt's own, made and freed inside Qt.
+    Q_INVOKABLE void Wake();
     // Hands over what the job has delivered, and its end once it has ended.
     void Drain();
     // False for a job that has committed to finish: it is left to finish.
