@@ -32,6 +32,13 @@ done
 [ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 export DISPLAY=":$(head -n1 "$work/display")"
+# The number is written once the server listens; on a loaded machine the first connection can still
+# be refused for a moment, and a program that cannot connect at start ends at once.
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb ended at start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
