@@ -541,13 +541,14 @@ void TestChecksumWindow::resultsAsTheCommandLinePrintsThem() {
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.ResultsText(), cli.out);
 
-    QString copied;
-    Clipboard::SetPlatformPutForTesting([&copied](const QString& t) {
+    // The clipboard gets the bytes too: a name that is not UTF-8 as it is, not as U+FFFD.
+    QByteArray copied;
+    Clipboard::SetPlatformPutForTesting([&copied](const QByteArray& t) {
         copied = t;
         return true;
     });
     window.copyResultsAction->trigger();
-    QCOMPARE(copied, QString::fromUtf8(cli.out));
+    QCOMPARE(copied, cli.out);
 
     const QString saved = Path("saved results.txt");
     FileDialogBase::QueueNextAnswer(QStringList{saved});

@@ -45,7 +45,7 @@ void ChecksumWindow::CopyResults() {
     if (text.isEmpty()) {
         return;
     }
-    statusBar()->showMessage(Clipboard::SetText(QString::fromUtf8(text))
+    statusBar()->showMessage(Clipboard::SetTextBytes(text)
                                  ? QStringLiteral("Copied %1").arg(LinesText(text))
                                  : QStringLiteral("Failed copying to clipboard, please try again"));
 }
@@ -95,7 +95,7 @@ void ChecksumWindow::CopySelectedRows() {
     if (text.isEmpty()) {
         return;
     }
-    statusBar()->showMessage(Clipboard::SetText(QString::fromUtf8(text))
+    statusBar()->showMessage(Clipboard::SetTextBytes(text)
                                  ? QStringLiteral("Copied %1").arg(LinesText(text))
                                  : QStringLiteral("Failed copying to clipboard, please try again"));
 }
