@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cwctype>
 #include <uchar.h>
-#include <vector>
 
 namespace quorvel {
 
@@ -19,48 +18,48 @@ struct Unit {
     bool multibyte = false; // not a single ASCII byte handled by the byte rules
 };
 
-// Splits the name into characters the way gnulib reads it: in a multibyte locale every byte outside
-// ASCII's handled set starts a character that mbrtoc32 measures; an invalid byte stands alone and an
-// incomplete sequence at the end takes the rest.
-std::vector<Unit> SplitUnits(QByteArrayView name) {
-    std::vector<Unit> units;
+// The character that starts at byte i, read the way gnulib reads it: in a multibyte locale every
+// byte outside ASCII's handled set starts a character that mbrtoc32 measures; an invalid byte stands
+// alone and an incomplete sequence at the end takes the rest. Read one at a time, so that a name of
+// megabytes costs no more memory than its quoted form.
+Unit UnitAt(QByteArrayView name, qsizetype i, bool unibyte) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    Unit unit;
+    unit.start = i;
+    if (c < 0x80 &&
+        (std::isprint(c) || c == '\a' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' || c == '\v')) {
+        // Printable ASCII (and the C escapes) has rules of its own, except '@' which falls to the
+        // general case below; both agree that it is printable.
+        return unit;
+    }
+    unit.multibyte = true;
+    if (unibyte) {
+        unit.printable = std::isprint(c) != 0;
+        return unit;
+    }
+    mbstate_t state{};
+    char32_t wide = 0;
+    const size_t bytes = mbrtoc32(&wide, name.data() + i, static_cast<size_t>(name.size() - i), &state);
+    if (bytes == static_cast<size_t>(-1) || bytes == 0) {
+        unit.printable = false;
+    } else if (bytes == static_cast<size_t>(-2)) {
+        unit.printable = false;
+        unit.length = name.size() - i;
+    } else {
+        unit.length = static_cast<qsizetype>(bytes);
+        unit.printable = std::iswprint(static_cast<wint_t>(wide)) != 0;
+    }
+    return unit;
+}
+
+// Calls visit with each character of the name in turn.
+template <typename Visit> void ForEachUnit(QByteArrayView name, Visit visit) {
     const bool unibyte = MB_CUR_MAX == 1;
     for (qsizetype i = 0; i < name.size();) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        Unit unit;
-        unit.start = i;
-        if (c < 0x80 && (std::isprint(c) || c == '\a' || c == '\b' || c == '\f' || c == '\n' || c == '\r' ||
-                         c == '\t' || c == '\v')) {
-            // Printable ASCII (and the C escapes) has rules of its own, except '@' which falls to the
-            // general case below; both agree that it is printable.
-            units.push_back(unit);
-            ++i;
-            continue;
-        }
-        unit.multibyte = true;
-        if (unibyte) {
-            unit.printable = std::isprint(c) != 0;
-            units.push_back(unit);
-            ++i;
-            continue;
-        }
-        mbstate_t state{};
-        char32_t wide = 0;
-        const size_t bytes = mbrtoc32(&wide, name.data() + i, static_cast<size_t>(name.size() - i), &state);
-        if (bytes == static_cast<size_t>(-1) || bytes == 0) {
-            unit.printable = false;
-            unit.length = 1;
-        } else if (bytes == static_cast<size_t>(-2)) {
-            unit.printable = false;
-            unit.length = name.size() - i;
-        } else {
-            unit.length = static_cast<qsizetype>(bytes);
-            unit.printable = std::iswprint(static_cast<wint_t>(wide)) != 0;
-        }
-        units.push_back(unit);
+        const Unit unit = UnitAt(name, i, unibyte);
+        visit(unit);
         i += unit.length;
     }
-    return units;
 }
 
 bool IsShellSpecial(char c) {
@@ -112,29 +111,19 @@ char EscapeLetter(char c) {
     }
 }
 
-bool NeedsQuoting(QByteArrayView name, const std::vector<Unit>& units) {
-    if (name.isEmpty()) {
+// Whether this character alone makes the shell read the name otherwise than as one plain word.
+bool NeedsQuoting(QByteArrayView name, const Unit& unit) {
+    if (unit.multibyte) {
+        return !unit.printable;
+    }
+    const char c = name[unit.start];
+    if (IsShellSpecial(c) || EscapeLetter(c) != 0) {
         return true;
     }
-    for (const Unit& unit : units) {
-        if (unit.multibyte) {
-            if (!unit.printable) {
-                return true;
-            }
-            continue;
-        }
-        const char c = name[unit.start];
-        if (IsShellSpecial(c) || EscapeLetter(c) != 0) {
-            return true;
-        }
-        if ((c == '#' || c == '~') && unit.start == 0) {
-            return true;
-        }
-        if ((c == '{' || c == '}') && name.size() == 1) {
-            return true;
-        }
+    if ((c == '#' || c == '~') && unit.start == 0) {
+        return true;
     }
-    return false;
+    return (c == '{' || c == '}') && name.size() == 1;
 }
 
 // Whether the character reads the same inside C's double quotes and the shell's single quotes.
@@ -159,23 +148,26 @@ bool QuoteCompatible(QByteArrayView name, const Unit& unit) {
 } // namespace
 
 QByteArray QuoteFileName(QByteArrayView name) {
-    const std::vector<Unit> units = SplitUnits(name);
-    if (!NeedsQuoting(name, units)) {
-        return name.toByteArray();
-    }
-
+    // Two passes over the characters: how to quote, then the quoting.
+    bool needsQuoting = name.isEmpty();
     bool apostrophe = false;
     bool allCompatible = true;
-    for (const Unit& unit : units) {
+    ForEachUnit(name, [&](const Unit& unit) {
+        needsQuoting = needsQuoting || NeedsQuoting(name, unit);
         apostrophe = apostrophe || (!unit.multibyte && name[unit.start] == '\'');
         allCompatible = allCompatible && QuoteCompatible(name, unit);
+    });
+    if (!needsQuoting) {
+        return name.toByteArray();
     }
     // An apostrophe reads better in double quotes than as '\'' when nothing else needs escaping.
     if (apostrophe && allCompatible) {
         return '"' + name.toByteArray() + '"';
     }
 
-    QByteArray quoted("'");
+    QByteArray quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.append('\'');
     bool inDollarQuote = false; // inside a $'...' piece
     auto startEscape = [&] {
         if (!inDollarQuote) {
@@ -190,19 +182,19 @@ QByteArray QuoteFileName(QByteArrayView name) {
             inDollarQuote = false;
         }
     };
-    for (const Unit& unit : units) {
+    ForEachUnit(name, [&](const Unit& unit) {
         if (unit.multibyte && !unit.printable) {
             for (qsizetype i = unit.start; i < unit.start + unit.length; ++i) {
                 const auto c = static_cast<unsigned char>(name[i]);
                 startEscape();
                 quoted.append(char('0' + (c >> 6))).append(char('0' + ((c >> 3) & 7))).append(char('0' + (c & 7)));
             }
-            continue;
+            return;
         }
         if (unit.multibyte) {
             endEscape();
             quoted.append(name.sliced(unit.start, unit.length));
-            continue;
+            return;
         }
         const char c = name[unit.start];
         if (const char letter = EscapeLetter(c)) {
@@ -217,7 +209,7 @@ QByteArray QuoteFileName(QByteArrayView name) {
             endEscape();
             quoted.append(c);
         }
-    }
+    });
     quoted.append('\'');
     return quoted;
 }

@@ -140,7 +140,7 @@ int RunWindow(const QString& list, int entries) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     quorvel::SetUpApplication();
-    quorvel::Clipboard::SetPlatformPutForTesting([](const QString&) { return true; });
+    quorvel::Clipboard::SetPlatformPutForTesting([](const QByteArray&) { return true; });
 
     quorvel::ChecksumWindow window;
     window.show();

@@ -79,15 +79,25 @@ bool DecodeDigest(QByteArrayView hex, EAlgorithm alg, std::array<unsigned char, 
 
 } // namespace
 
-ChecksumName ChecksumName::FromBytes(QByteArray bytes) {
+ChecksumName ChecksumName::FromBytes(QByteArrayView bytes) {
     ChecksumName name;
     if (std::optional<QString> decoded = DecodeName(bytes)) {
         name.text = std::move(*decoded);
     } else {
         name.text = QString::fromUtf8(bytes);
-        name.undecodableBytes = std::move(bytes);
+        name.undecodableBytes = bytes.toByteArray();
     }
     return name;
+}
+
+QByteArray ChecksumName::Bytes() const {
+    if (!IsUtf8()) {
+        return undecodableBytes;
+    }
+    // Encoding reserves three bytes a character; a name of megabytes keeps only what it uses.
+    QByteArray bytes = text.toUtf8();
+    bytes.squeeze();
+    return bytes;
 }
 
 std::optional<EAlgorithm> AlgorithmFromChecksumFileName(QStringView fileName) {
@@ -210,12 +220,17 @@ QByteArray ChecksumLine(EAlgorithm alg, const unsigned char* digest, QByteArrayV
 
 QByteArray CheckResultLine(const ChecksumName& name, CheckStatus status) {
     const QByteArray bytes = name.Bytes();
+    // Room for the ending reserved, so that a name of megabytes is copied once.
+    constexpr qsizetype kLongestEnding = 24;
     QByteArray line;
     // coreutils 9.1 escapes a name here only for a line feed (and then also its backslashes and
     // carriage returns), unlike the lines it writes.
     if (bytes.contains('\n')) {
-        line.append('\\').append(EscapeChecksumName(bytes));
+        const QByteArray escaped = EscapeChecksumName(bytes);
+        line.reserve(1 + escaped.size() + kLongestEnding);
+        line.append('\\').append(escaped);
     } else {
+        line.reserve(bytes.size() + kLongestEnding);
         line.append(bytes);
     }
     switch (status) {
@@ -295,15 +310,13 @@ bool ChecksumLineParser::ParseTagged(QByteArrayView rest, bool escaped, Checksum
     if (close < 0) {
         return false;
     }
-    QByteArray nameBytes;
+    const QByteArrayView written = inner.first(close);
+    std::optional<QByteArray> unescaped;
     if (escaped) {
-        std::optional<QByteArray> unescaped = UnescapeChecksumName(inner.first(close));
+        unescaped = UnescapeChecksumName(written);
         if (!unescaped) {
             return false;
         }
-        nameBytes = std::move(*unescaped);
-    } else {
-        nameBytes = inner.first(close).toByteArray();
     }
     qsizetype j = close + 1;
     while (j < inner.size() && IsWhite(inner[j])) {
@@ -319,7 +332,7 @@ bool ChecksumLineParser::ParseTagged(QByteArrayView rest, bool escaped, Checksum
     if (!DecodeDigest(inner.sliced(j), entry.alg, entry.expected)) {
         return false;
     }
-    entry.name = ChecksumName::FromBytes(std::move(nameBytes));
+    entry.name = ChecksumName::FromBytes(escaped ? QByteArrayView(*unescaped) : written);
     return true;
 }
 
@@ -361,13 +374,13 @@ bool ChecksumLineParser::ParseUntagged(QByteArrayView rest, bool escaped, Checks
 
     const QByteArrayView name = rest.sliced(i);
     if (escaped) {
-        std::optional<QByteArray> unescaped = UnescapeChecksumName(name);
+        const std::optional<QByteArray> unescaped = UnescapeChecksumName(name);
         if (!unescaped) {
             return false;
         }
-        entry.name = ChecksumName::FromBytes(std::move(*unescaped));
+        entry.name = ChecksumName::FromBytes(*unescaped);
     } else {
-        entry.name = ChecksumName::FromBytes(name.toByteArray());
+        entry.name = ChecksumName::FromBytes(name);
     }
     return true;
 }

@@ -43,12 +43,12 @@ struct ChecksumName {
     QString text;                // the name; a lossy rendering when the bytes are not UTF-8
     QByteArray undecodableBytes; // the bytes when they are not UTF-8; empty otherwise
 
-    // The name of these bytes: their text, and the bytes themselves when they are not UTF-8.
-    static ChecksumName FromBytes(QByteArray bytes);
+    // The name of these bytes: their text, and a copy of the bytes when they are not UTF-8.
+    static ChecksumName FromBytes(QByteArrayView bytes);
 
     bool IsUtf8() const { return undecodableBytes.isEmpty(); }
     // The name's bytes exactly as the checksum file gives them.
-    QByteArray Bytes() const { return IsUtf8() ? text.toUtf8() : undecodableBytes; }
+    QByteArray Bytes() const;
 };
 
 struct ChecksumEntry {

@@ -3,7 +3,10 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -57,8 +60,8 @@ QString Hex(unsigned value, int digits) {
 }
 
 // The length of the valid UTF-8 sequence that starts at bytes[i], or 0 when none does.
-qsizetype Utf8SequenceLength(const QByteArray& bytes, qsizetype i) {
-    const auto at = [&bytes](qsizetype k) {
+qsizetype Utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
+    const auto at = [bytes](qsizetype k) {
         return static_cast<unsigned char>(bytes.at(k));
     };
     const unsigned char lead = at(i);
@@ -93,6 +96,16 @@ qsizetype Utf8SequenceLength(const QByteArray& bytes, qsizetype i) {
         }
     }
     return length;
+}
+
+constexpr char16_t kEllipsis = 0x2026;
+
+// Where a text of size characters is cut to keep limit of them around the ellipsis: the end of the
+// first part and the start of the last.
+std::pair<qsizetype, qsizetype> ElisionCuts(qsizetype size, qsizetype limit) {
+    const qsizetype kept = std::max<qsizetype>(limit - 1, 0);
+    const qsizetype head = (kept + 1) / 2;
+    return {head, size - (kept - head)};
 }
 
 } // namespace
@@ -141,13 +154,13 @@ QString FileNameForText(const QString& path) {
     return EscapeControlCharacters(FileNameOf(path));
 }
 
-QString PathFromNativeBytes(const QByteArray& bytes) {
+QString PathFromNativeBytes(QByteArrayView bytes) {
     // A leading byte-order mark is part of the name: QString::fromUtf8 (and so Qt's own decoding of
     // arguments and file names) would drop it and name another file.
-    const auto decode = [&bytes](qsizetype from, qsizetype to) {
+    const auto decode = [bytes](qsizetype from, qsizetype to) {
         QStringDecoder utf8(QStringDecoder::Utf8,
                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        return QString(utf8(QByteArrayView(bytes).sliced(from, to - from)));
+        return QString(utf8(bytes.sliced(from, to - from)));
     };
     QString path;
     path.reserve(bytes.size());
@@ -166,6 +179,48 @@ QString PathFromNativeBytes(const QByteArray& bytes) {
     }
     path.append(decode(runStart, bytes.size()));
     return path;
+}
+
+QString ElideMiddle(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    auto [headEnd, tailStart] = ElisionCuts(text.size(), limit);
+    const auto splitsPair = [&text](qsizetype cut) {
+        return text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate();
+    };
+    if (headEnd > 0 && splitsPair(headEnd)) {
+        --headEnd;
+    }
+    if (splitsPair(tailStart)) {
+        ++tailStart;
+    }
+    return text.first(headEnd) + QChar(kEllipsis) + text.sliced(tailStart);
+}
+
+QString ElideMiddleOfNativeBytes(QByteArrayView bytes, qsizetype limit) {
+    if (bytes.size() <= limit) {
+        return PathFromNativeBytes(bytes);
+    }
+    auto [headEnd, tailStart] = ElisionCuts(bytes.size(), limit);
+    // A UTF-8 sequence a cut would split goes with the part left out; a sequence is at most four
+    // bytes, so it starts at most three before the cut.
+    const auto splitAt = [bytes](qsizetype cut) -> std::optional<std::pair<qsizetype, qsizetype>> {
+        for (qsizetype start = std::max<qsizetype>(cut - 3, 0); start < cut; ++start) {
+            const qsizetype length = Utf8SequenceLength(bytes, start);
+            if (start + length > cut) {
+                return std::pair{start, start + length};
+            }
+        }
+        return std::nullopt;
+    };
+    if (const auto split = splitAt(headEnd)) {
+        headEnd = split->first;
+    }
+    if (const auto split = splitAt(tailStart)) {
+        tailStart = split->second;
+    }
+    return PathFromNativeBytes(bytes.first(headEnd)) + QChar(kEllipsis) + PathFromNativeBytes(bytes.sliced(tailStart));
 }
 
 bool HasBytesNotUtf8(const QString& path) {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace quorvel {
@@ -40,7 +41,7 @@ bool IsShortcutName(const QString& path);
 QString FileNameForText(const QString& path);
 
 // The bytes of a command-line argument (or any native path) as a path, without loss.
-QString PathFromNativeBytes(const QByteArray& bytes);
+QString PathFromNativeBytes(QByteArrayView bytes);
 // The path holds bytes that are not UTF-8 and so cannot be opened through Qt's file names.
 bool HasBytesNotUtf8(const QString& path);
 // The native bytes of a path from PathFromNativeBytes (or of any other path).
@@ -52,5 +53,18 @@ QByteArray NativeBytesOfPath(const QString& path);
 QByteArray TemporaryNameBeside(const QByteArray& targetName);
 // Whether name is one TemporaryNameBeside can give for the target.
 bool IsTemporaryNameBeside(const QByteArray& targetName, const QByteArray& name);
+
+// A name from a checksum file may be megabytes long, and the toolkit lays out every character of a
+// text it is given, on each repaint, however little of it fits: seconds for such a name, during
+// which the window is frozen. Windows show at most this many characters of a name or path; a table
+// cell, a status line or a screen reader has no use for more.
+inline constexpr qsizetype kShownNameLimit = 2000;
+
+// The text when it has at most limit characters; else its first and last characters around "…",
+// limit in all, so that it still tells which file it is. A surrogate pair is never split.
+QString ElideMiddle(const QString& text, qsizetype limit = kShownNameLimit);
+// PathFromNativeBytes of the bytes, elided the same way when they are more than limit: of at most
+// limit bytes, their first and last, never splitting a UTF-8 sequence.
+QString ElideMiddleOfNativeBytes(QByteArrayView bytes, qsizetype limit = kShownNameLimit);
 
 } // namespace quorvel

@@ -20,11 +20,22 @@
 #include <QTest>
 
 #include <clocale>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// A limit on a child's memory would keep AddressSanitizer from mapping its shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 using namespace quorvel;
 
@@ -45,10 +56,15 @@ QProcessEnvironment Environment(const QString& locale) {
     return environment;
 }
 
+// inChild: run in the child before the program starts (a resource limit, say).
 Run RunProgram(const QString& program, const QStringList& arguments, const QString& folder,
-               const QByteArray& input = QByteArray(), const QString& locale = "C.UTF-8") {
+               const QByteArray& input = QByteArray(), const QString& locale = "C.UTF-8",
+               const std::function<void()>& inChild = {}) {
     QProcess process;
     process.setProcessEnvironment(Environment(locale));
+    if (inChild) {
+        process.setChildProcessModifier(inChild);
+    }
     process.setWorkingDirectory(folder);
     process.start(program, arguments);
     Run run;
@@ -185,6 +201,8 @@ private Q_SLOTS:
     void checkNamesRelativeToTheChecksumFile();
     void checkRefusesFifoAndDevices();
     void checkNameThatIsNotUtf8();
+    void checkVeryLongName_data();
+    void checkVeryLongName();
     void sumAgreesWithCoreutils_data();
     void sumAgreesWithCoreutils();
     void sumOfATreeIsAcceptedByCoreutils_data();
@@ -654,6 +672,43 @@ void TestChecksumCli::checkNameThatIsNotUtf8() {
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(ignoring.out, run.out);
     QCOMPARE(ignoring.exitCode, 1);
+}
+
+void TestChecksumCli::checkVeryLongName_data() {
+    QTest::addColumn<QByteArray>("piece"); // repeated to make the name
+    QTest::newRow("one word") << QByteArray("long-name-\xC3\xA9-0123456789-");
+    QTest::newRow("quoted, with escapes and line feeds") << QByteArray("long name: \xC3\xA9 \x01 it's\n");
+}
+
+void TestChecksumCli::checkVeryLongName() {
+    // A name of megabytes in a checksum file (a damaged one: no file has such a name) is printed and
+    // quoted byte for byte as sha256sum prints it, and the memory that takes grows with the name by a
+    // small factor. The run is limited to the program's own needs and kBytesPerNameByte for each
+    // byte of the name; quoting alone once took 24 for each.
+    QFETCH(QByteArray, piece);
+    constexpr qsizetype kNameBytes = 16 << 20;
+    constexpr rlim_t kProgramBytes = 64 << 20;
+    constexpr rlim_t kBytesPerNameByte = 16;
+    const QByteArray name = piece.repeated(kNameBytes / piece.size() + 1).first(kNameBytes - 4) + ".bin";
+    const QByteArray digest(64, 'e');
+    const QByteArray line = ChecksumNameNeedsEscape(name) ? "\\" + digest + "  " + EscapeChecksumName(name) + '\n'
+                                                          : digest + "  " + name + '\n';
+    WriteFile(Path("LONG"), line + Lines("sha256sum", {"plain.txt"}));
+    const auto removeList = qScopeGuard([this] { QFile::remove(m_corpus.path() + "/LONG"); });
+    const Run expected = RunProgram("sha256sum", {"-c", "LONG"}, m_corpus.path());
+    std::function<void()> limitMemory;
+#ifndef QUORVEL_ADDRESS_SANITIZER
+    limitMemory = [] {
+        const rlimit limit{kProgramBytes + kBytesPerNameByte * kNameBytes,
+                           kProgramBytes + kBytesPerNameByte * kNameBytes};
+        ::setrlimit(RLIMIT_DATA, &limit);
+    };
+#endif
+    const Run actual = RunProgram(Quorvel(), {"-c", "LONG"}, m_corpus.path(), {}, "C.UTF-8", limitMemory);
+    QVERIFY2(expected.err.contains(": File name too long\n"), expected.err.right(200).constData());
+    QCOMPARE(actual.exitCode, expected.exitCode);
+    QVERIFY(actual.out == expected.out);
+    QVERIFY(actual.err == AsQuorvelMessages(expected.err, "sha256sum"));
 }
 
 void TestChecksumCli::sumAgreesWithCoreutils_data() {

@@ -4,6 +4,7 @@
 // `quorvel --check` prints them, making checksum files that coreutils accepts, drops, 100,000 rows,
 // and the window under a dark palette and for screen readers.
 #include "app/Program.h"
+#include "engine/FileNames.h"
 #include "ui/Form1.h"
 #include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
@@ -205,6 +206,9 @@ private Q_SLOTS:
     void sortByColumns();
     void resultsAsTheCommandLinePrintsThem_data();
     void resultsAsTheCommandLinePrintsThem();
+    void longNamesAreShownElided_data();
+    void longNamesAreShownElided();
+    void longNamesSortByTheirStart();
     void createChecksumFile_data();
     void createChecksumFile();
     void createLeavesOutItsOwnFile();
@@ -548,19 +552,91 @@ void TestChecksumWindow::resultsAsTheCommandLinePrintsThem() {
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.ResultsText(), cli.out);
 
-    QString copied;
-    Clipboard::SetPlatformPutForTesting([&copied](const QString& t) {
+    // The clipboard gets the bytes too: a name that is not UTF-8 as it is, not as U+FFFD.
+    QByteArray copied;
+    Clipboard::SetPlatformPutForTesting([&copied](const QByteArray& t) {
         copied = t;
         return true;
     });
     window.copyResultsAction->trigger();
-    QCOMPARE(copied, QString::fromUtf8(cli.out));
+    QCOMPARE(copied, cli.out);
 
     const QString saved = Path("saved results.txt");
     FileDialogBase::QueueNextAnswer(QStringList{saved});
     window.saveResultsAction->trigger();
     QCOMPARE(ReadFile(saved), cli.out);
     QFile::remove(saved);
+}
+
+void TestChecksumWindow::longNamesAreShownElided_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("shownStart");
+    QTest::newRow("UTF-8") << QByteArray("START \xC3\xA9 ") << QString::fromUtf8("START \u00e9 ");
+    QTest::newRow("not UTF-8") << QByteArray("START \xE9 ") << QString("START \\xE9 ");
+}
+
+// A name of megabytes (in a damaged checksum file) is shown, in its cell, its tooltip and to screen
+// readers, as its start and end around an ellipsis, in a bounded text; copying gives the whole name.
+void TestChecksumWindow::longNamesAreShownElided() {
+    QFETCH(QByteArray, start);
+    QFETCH(QString, shownStart);
+    const QByteArray name = start + QByteArray("0123456789 ").repeated(200000) + "END.bin";
+    const QString list =
+        List("long names.sha256", Sha256Of("a.txt") + "  " + name + "\n" + Sha256Of("b.txt") + "  b.txt\n");
+    ChecksumWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.CheckFiles({list});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(ViewRows(*window.resultsProxy).last(), QString("b.txt=OK"));
+
+    const QModelIndex cell = window.resultsProxy->index(0, ChecksumResultsModel::FileColumn);
+    const QString shown = cell.data().toString();
+    // The byte that is not UTF-8 shows as four characters.
+    QVERIFY2(shown.size() <= kShownNameLimit + 3, qPrintable(QString::number(shown.size())));
+    QVERIFY2(shown.startsWith(shownStart + "0123456789 ") && shown.endsWith(" 0123456789 END.bin"),
+             qPrintable(shown.left(40) + " ... " + shown.right(40)));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.resultsView);
+    QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+    QAccessibleInterface* accessibleCell = table->tableInterface()->cellAt(0, ChecksumResultsModel::FileColumn);
+    QVERIFY(accessibleCell != nullptr);
+    QCOMPARE(accessibleCell->text(QAccessible::Name), shown);
+
+    const QString tip = cell.data(Qt::ToolTipRole).toString();
+    const QString folder = QDir(m_dir.path()).absolutePath() + '/';
+    QVERIFY2(tip.size() <= folder.size() + ChecksumResultsModel::kToolTipNameLimit + 3,
+             qPrintable(QString::number(tip.size())));
+    QVERIFY(tip.size() > shown.size());
+    QVERIFY2(tip.startsWith(folder + shownStart) && tip.endsWith(" END.bin"), qPrintable(tip.left(80)));
+
+    QByteArray copied;
+    Clipboard::SetPlatformPutForTesting([&copied](const QByteArray& t) {
+        copied = t;
+        return true;
+    });
+    window.copyResultsAction->trigger();
+    QVERIFY(copied == name + ": FAILED open or read\nb.txt: OK\n");
+    window.resultsView->selectRow(0);
+    window.copyRowsAction->trigger();
+    QVERIFY(copied == name + ": FAILED open or read\n");
+}
+
+// Sort keys are made of a name's first 4096 characters, which no path the system opens exceeds: a
+// name of megabytes needs no key of megabytes. Names that differ only beyond keep their file's order.
+void TestChecksumWindow::longNamesSortByTheirStart() {
+    const QByteArray a = Sha256Of("a.txt");
+    const QByteArray common(5000, 'x');
+    ChecksumWindow window;
+    window.CheckFiles({List("sorted long names.sha256",
+                            a + "  " + common + "b\n" + a + "  " + common + "a\n" + a + "  b\n" + a + "  a\n")});
+    QVERIFY(WaitIdle(window));
+    window.resultsProxy->SortBy(ChecksumResultsModel::FileColumn);
+    QStringList ends;
+    for (int row = 0; row < window.resultsProxy->rowCount(); ++row) {
+        ends << window.resultsProxy->index(row, ChecksumResultsModel::FileColumn).data().toString().right(2);
+    }
+    QCOMPARE(ends, (QStringList{"a", "b", "xb", "xa"}));
 }
 
 void TestChecksumWindow::createChecksumFile_data() {

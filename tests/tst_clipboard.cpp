@@ -31,7 +31,49 @@ private Q_SLOTS:
     void cleanup() {
         Clipboard::SetHolderAnswersForTesting({});
         Clipboard::SetPlatformGetForTesting({});
+        Clipboard::SetPlatformPutForTesting({});
         QGuiApplication::clipboard()->clear();
+    }
+
+    // Text given as bytes is put as it is: text/plain holds the bytes, also those that are not UTF-8
+    // (a name as `quorvel --check` prints it); text/plain;charset=utf-8, which UTF-8-only programs
+    // ask for first, holds them as UTF-8, U+FFFD for each such byte.
+    void bytesAsTheyAre_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9: OK\n") << QByteArray("caf\xC3\xA9: OK\n");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9: FAILED open or read\n")
+                                   << QByteArray("caf\xEF\xBF\xBD: FAILED open or read\n");
+    }
+    void bytesAsTheyAre() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, utf8);
+        QVERIFY(Clipboard::SetTextBytes(bytes));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->data("text/plain"), bytes);
+        QCOMPARE(data->data("text/plain;charset=utf-8"), utf8);
+        QCOMPARE(Clipboard::GetText(), std::optional<QString>(QString::fromUtf8(utf8)));
+    }
+
+    // While the clipboard does not take the text, it is offered again, the same bytes each time.
+    void bytesAreOfferedAgain_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken at the last attempt") << Clipboard::kAttempts - 1 << true;
+        QTest::newRow("never taken") << Clipboard::kAttempts << false;
+    }
+    void bytesAreOfferedAgain() {
+        QFETCH(int, refusals);
+        QFETCH(bool, taken);
+        QByteArrayList offered;
+        Clipboard::SetPlatformPutForTesting([&](const QByteArray& bytes) {
+            offered << bytes;
+            return offered.size() > refusals;
+        });
+        const QByteArray bytes("bad\xFF: FAILED open or read\n");
+        QCOMPARE(Clipboard::SetTextBytes(bytes), taken);
+        QCOMPARE(offered, QByteArrayList(Clipboard::kAttempts, bytes));
     }
 
     // The holder is asked once, with the short timeout, and its text read after it answered.

@@ -94,6 +94,58 @@ private Q_SLOTS:
         }
     }
 
+    // A name too long to show keeps its first and last characters around an ellipsis, never half a
+    // character; one short enough is shown whole.
+    void elideMiddle_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << "abcdef" << 6 << "abcdef";
+        QTest::newRow("even limit") << "abcdefghij" << 5 << QString::fromUtf8("ab\u2026ij");
+        QTest::newRow("odd limit") << "abcdefghij" << 6 << QString::fromUtf8("abc\u2026ij");
+        QTest::newRow("a pair at the first cut")
+            << QString::fromUtf8("ab\U0001F600cdefgh") << 6 << QString::fromUtf8("ab\u2026gh");
+        QTest::newRow("a pair at the last cut")
+            << QString::fromUtf8("abcdef\U0001F600gh") << 7 << QString::fromUtf8("abc\u2026gh");
+        QTest::newRow("bytes that are not UTF-8 are kept")
+            << PathFromNativeBytes("\xff\xfe\xfd\xfc\xfb") << 3 << QString::fromUtf8("\\xFF\u2026\\xFB");
+        QTest::newRow("no room but for the ellipsis") << "abc" << 1 << QString::fromUtf8("\u2026");
+    }
+    void elideMiddle() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, shown);
+        const QString elided = ElideMiddle(text, limit);
+        QCOMPARE(EscapeControlCharacters(elided), shown);
+        QVERIFY(elided.size() <= limit);
+    }
+
+    void elideMiddleOfNativeBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << QByteArray("caf\xe9") << 4 << "caf\\xE9";
+        QTest::newRow("cut in the middle") << QByteArray("abcdefghij") << 5 << QString::fromUtf8("ab\u2026ij");
+        QTest::newRow("a sequence at the first cut") << QByteArray("ab\xc3\xa9"
+                                                                   "cdefgh")
+                                                     << 6 << QString::fromUtf8("ab\u2026gh");
+        QTest::newRow("a four-byte sequence at the last cut")
+            << QByteArray("abcd\xf0\x9f\x98\x80gh") << 7 << QString::fromUtf8("abc\u2026gh");
+        QTest::newRow("stray continuation bytes are kept") << QByteArray("ab\x80\x80\x80\x80\x80"
+                                                                         "cd")
+                                                           << 7 << QString::fromUtf8("ab\\x80\u2026\\x80cd");
+        QTest::newRow("a byte-order mark at the start is kept")
+            << QByteArray("\xef\xbb\xbf"
+                          "abcdefgh")
+            << 9 << QChar(0xFEFF) + QString::fromUtf8("a\u2026efgh");
+    }
+    void elideMiddleOfNativeBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limit);
+        QFETCH(QString, shown);
+        QCOMPARE(EscapeControlCharacters(ElideMiddleOfNativeBytes(bytes, limit)), shown);
+    }
+
     // Paths that never came from bytes encode as UTF-8, as Qt encodes file names.
     void nativeBytesOfOrdinaryPaths() {
         const QString path = QString::fromUtf8("/tmp/\u00e9\u65e5 x");

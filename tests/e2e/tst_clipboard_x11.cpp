@@ -218,6 +218,37 @@ private Q_SLOTS:
         QVERIFY(read == text);
     }
 
+    // Text copied as bytes reaches other programs as those bytes: xclip (and a terminal, or an editor
+    // that keeps bytes) gets a name that is not UTF-8 as `quorvel --check` prints it, by the
+    // UTF8_STRING it asks for and by text/plain; a program that holds only UTF-8 gets it with U+FFFD
+    // by text/plain;charset=utf-8, which it asks for first (GTK does).
+    void bytesReachOtherPrograms_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("received");
+        const QByteArray bytes("caf\xE9: FAILED open or read\n\xC3\xA9t\xC3\xA9: OK\n");
+        QTest::newRow("xclip -o") << QString() << bytes;
+        QTest::newRow("text/plain") << "text/plain" << bytes;
+        QTest::newRow("text/plain;charset=utf-8")
+            << "text/plain;charset=utf-8"
+            << QByteArray("caf\xEF\xBF\xBD: FAILED open or read\n\xC3\xA9t\xC3\xA9: OK\n");
+    }
+    void bytesReachOtherPrograms() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, received);
+        QVERIFY(Clipboard::SetTextBytes("caf\xE9: FAILED open or read\n\xC3\xA9t\xC3\xA9: OK\n"));
+        QStringList arguments{"-o", "-selection", "clipboard"};
+        if (!target.isEmpty()) {
+            arguments << "-t" << target;
+        }
+        // This process holds the clipboard: its event loop runs while xclip asks it.
+        QProcess xclip;
+        xclip.start("xclip", arguments);
+        QVERIFY2(xclip.waitForStarted(), qPrintable(xclip.errorString()));
+        QVERIFY(QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(xclip.exitCode(), 0);
+        QCOMPARE(xclip.readAllStandardOutput(), received);
+    }
+
     // What the window itself copied is read back: the window is the holder then, and must not wait
     // for an answer from itself.
     void ownCopy() {

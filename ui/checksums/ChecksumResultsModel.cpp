@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <iterator>
+#include <limits>
 
 namespace quorvel {
 
@@ -54,9 +55,15 @@ std::optional<CheckStatus> CheckStatusOf(RowStatus status) {
     }
 }
 
-QString ShownName(const ChecksumName& name) {
-    return EscapeControlCharacters(name.IsUtf8() ? name.text : PathFromNativeBytes(name.undecodableBytes));
+constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max();
+
+// A name as a path (a name that is not UTF-8 kept byte for byte), elided when longer than limit.
+QString NameAsPath(const ChecksumName& name, qsizetype limit) {
+    return name.IsUtf8() ? ElideMiddle(name.text, limit) : ElideMiddleOfNativeBytes(name.undecodableBytes, limit);
 }
+
+// No path the system opens is longer (PATH_MAX): beyond these characters a name sorts by its file order.
+constexpr qsizetype kSortedNameLimit = 4096;
 
 } // namespace
 
@@ -71,12 +78,15 @@ RowKeyMaker::RowKeyMaker() {
 }
 
 void RowKeyMaker::SetKey(ChecksumRow& row) const {
-    row.sortKey = m_collator.sortKey(row.name.text);
+    // A key as long as a name of megabytes would be kept with every such row for nothing.
+    row.sortKey = m_collator.sortKey(row.name.text.left(kSortedNameLimit));
 }
 
 ChecksumResultsModel::ChecksumResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int32_t ChecksumResultsModel::AddSource(Source source) {
+    // Named on the command line, a checksum file's name can be as long as an argument may be.
+    source.label = ElideMiddle(source.label);
     m_sources.push_back(std::move(source));
     return static_cast<int32_t>(m_sources.size() - 1);
 }
@@ -104,11 +114,15 @@ void ChecksumResultsModel::Clear() {
 }
 
 QString ChecksumResultsModel::PathOf(const ChecksumRow& row) const {
+    return PathOf(row, kWhole);
+}
+
+QString ChecksumResultsModel::PathOf(const ChecksumRow& row, qsizetype nameLimit) const {
     const Source& source = SourceAt(row.source);
     if (row.status == RowStatus::ListNotRead || row.status == RowStatus::ImproperLine) {
-        return source.path;
+        return ElideMiddle(source.path, nameLimit);
     }
-    const QString name = row.name.IsUtf8() ? row.name.text : PathFromNativeBytes(row.name.undecodableBytes);
+    const QString name = NameAsPath(row.name, nameLimit);
     if (name.startsWith(QLatin1Char('/')) || source.folder.isEmpty()) {
         return name;
     }
@@ -116,13 +130,17 @@ QString ChecksumResultsModel::PathOf(const ChecksumRow& row) const {
 }
 
 QString ChecksumResultsModel::FileText(const ChecksumRow& row) const {
+    return FileText(row, kShownNameLimit);
+}
+
+QString ChecksumResultsModel::FileText(const ChecksumRow& row, qsizetype nameLimit) const {
     switch (row.status) {
     case RowStatus::ImproperLine:
         return QStringLiteral("%1, line %2").arg(SourceAt(row.source).label, QLocale().toString(row.line));
     case RowStatus::ListNotRead:
         return SourceAt(row.source).label;
     default:
-        return ShownName(row.name);
+        return EscapeControlCharacters(NameAsPath(row.name, nameLimit));
     }
 }
 
@@ -170,7 +188,7 @@ QByteArray ChecksumResultsModel::ResultLines(const std::vector<int>& rows) const
         if (const std::optional<CheckStatus> status = CheckStatusOf(row.status)) {
             text += CheckResultLine(row.name, *status);
         } else {
-            text += (FileText(row) + QStringLiteral(": ") + StatusText(row)).toUtf8() + '\n';
+            text += (FileText(row, kWhole) + QStringLiteral(": ") + StatusText(row)).toUtf8() + '\n';
         }
     }
     return text;
@@ -203,7 +221,7 @@ QVariant ChecksumResultsModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         switch (index.column()) {
         case FileColumn:
-            return EscapeControlCharacters(PathOf(row));
+            return EscapeControlCharacters(PathOf(row, kToolTipNameLimit));
         case StatusColumn:
             if (row.status == RowStatus::Failed && row.Algorithm()) {
                 return QStringLiteral("The file's %1 digest is not the one listed")

@@ -3,6 +3,7 @@
 // view redoing its work for each.
 #pragma once
 
+#include "engine/FileNames.h"
 #include "ui/checksums/ChecksumRow.h"
 
 #include <QAbstractTableModel>
@@ -21,6 +22,10 @@ class ChecksumResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { FileColumn, AlgorithmColumn, StatusColumn, ColumnCount };
+
+    // A name's tooltip shows more of a long name than its cell (kShownNameLimit): it is laid out only
+    // when asked for, and this much still fits on a screen.
+    static constexpr qsizetype kToolTipNameLimit = 2 * kShownNameLimit;
 
     // A checksum file the rows come from (or, when making one, the file being made).
     struct Source {
@@ -49,7 +54,8 @@ public:
 
     // The file a row names, as a path to open (a name that is not UTF-8 kept byte for byte).
     QString PathOf(const ChecksumRow& row) const;
-    // What the window shows for a row.
+    // What the window shows for a row: its name escaped, and elided in the middle when it is longer
+    // than kShownNameLimit characters.
     QString FileText(const ChecksumRow& row) const;
     static QString StatusText(const ChecksumRow& row);
 
@@ -65,6 +71,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // The same with the name elided to at most nameLimit characters.
+    QString PathOf(const ChecksumRow& row, qsizetype nameLimit) const;
+    QString FileText(const ChecksumRow& row, qsizetype nameLimit) const;
+
     std::vector<Source> m_sources;
     std::vector<ChecksumRow> m_rows;
     std::array<int64_t, kRowStatusCount> m_counts{};

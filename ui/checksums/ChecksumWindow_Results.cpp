@@ -45,7 +45,7 @@ void ChecksumWindow::CopyResults() {
     if (text.isEmpty()) {
         return;
     }
-    statusBar()->showMessage(Clipboard::SetText(QString::fromUtf8(text))
+    statusBar()->showMessage(Clipboard::SetTextBytes(text)
                                  ? QStringLiteral("Copied %1").arg(LinesText(text))
                                  : QStringLiteral("Failed copying to clipboard, please try again"));
 }
@@ -95,7 +95,7 @@ void ChecksumWindow::CopySelectedRows() {
     if (text.isEmpty()) {
         return;
     }
-    statusBar()->showMessage(Clipboard::SetText(QString::fromUtf8(text))
+    statusBar()->showMessage(Clipboard::SetTextBytes(text)
                                  ? QStringLiteral("Copied %1").arg(LinesText(text))
                                  : QStringLiteral("Failed copying to clipboard, please try again"));
 }
@@ -112,8 +112,8 @@ void ChecksumWindow::OpenContainingFolder() {
     const QString path = model->PathOf(model->RowAt(proxy->mapToSource(index).row()));
     const QString folder = QFileInfo(QFileInfo(path).absoluteFilePath()).path();
     if (!Desktop::OpenUrl(FileUrl(folder))) {
-        statusBar()->showMessage(
-            QStringLiteral("No file manager could be started for %1").arg(EscapeControlCharacters(folder)));
+        statusBar()->showMessage(QStringLiteral("No file manager could be started for %1")
+                                     .arg(EscapeControlCharacters(ElideMiddle(folder))));
     }
 }
 

@@ -22,14 +22,18 @@ namespace quorvel {
 
 namespace {
 
-std::function<bool(const QString&)>& PlatformPutOverride() {
-    static std::function<bool(const QString&)> put;
+std::function<bool(const QByteArray&)>& PlatformPutOverride() {
+    static std::function<bool(const QByteArray&)> put;
     return put;
 }
 
+const QString kPlainText = QStringLiteral("text/plain");
+// What GTK asks for first, and QMimeData::text() reads first.
+const QString kPlainTextUtf8 = QStringLiteral("text/plain;charset=utf-8");
+
 // The clipboard API reports no failure; another program holding the selection shows up as
 // the text not being there when read back.
-bool PutOnce(const QString& text) {
+bool PutOnce(const QByteArray& text) {
     if (PlatformPutOverride()) {
         return PlatformPutOverride()(text);
     }
@@ -38,10 +42,13 @@ bool PutOnce(const QString& text) {
         return false;
     }
     auto* data = new QMimeData;
-    data->setText(text);
+    // On X11 the toolkit answers UTF8_STRING, which xclip and terminals ask for, with text/plain's
+    // bytes as they are.
+    data->setData(kPlainText, text);
+    data->setData(kPlainTextUtf8, text.isValidUtf8() ? text : QString::fromUtf8(text).toUtf8());
     clipboard->setMimeData(data, QClipboard::Clipboard);
     const QMimeData* now = clipboard->mimeData(QClipboard::Clipboard);
-    return now != nullptr && now->hasText() && now->text() == text;
+    return now != nullptr && now->hasFormat(kPlainText) && now->data(kPlainText) == text;
 }
 
 std::function<std::optional<QString>(QClipboard::Mode)>& PlatformGetOverride() {
@@ -197,6 +204,10 @@ void Clipboard::SetHolderAnswersForTesting(std::function<bool(std::chrono::milli
 }
 
 bool Clipboard::SetText(const QString& text) {
+    return SetTextBytes(text.toUtf8());
+}
+
+bool Clipboard::SetTextBytes(const QByteArray& text) {
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         if (PutOnce(text)) {
             return true;
@@ -208,7 +219,7 @@ bool Clipboard::SetText(const QString& text) {
     return false;
 }
 
-void Clipboard::SetPlatformPutForTesting(std::function<bool(const QString&)> put) {
+void Clipboard::SetPlatformPutForTesting(std::function<bool(const QByteArray&)> put) {
     PlatformPutOverride() = std::move(put);
 }
 

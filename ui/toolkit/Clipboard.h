@@ -2,6 +2,7 @@
 // every paste goes through here.
 #pragma once
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QString>
 
@@ -27,9 +28,16 @@ public:
     // Puts plain text on the clipboard, trying up to kAttempts times kRetryDelayMs apart while the
     // clipboard does not take it. Returns whether it took it.
     static bool SetText(const QString& text);
+    // The same for text given as its bytes, which are put there as they are, also where they are not
+    // UTF-8: a name that is not UTF-8 arrives in a terminal (xclip -o) or an editor that keeps bytes
+    // exactly as `quorvel --check` prints it. Programs that hold only UTF-8 (GTK's editors) are
+    // offered the text with U+FFFD for each such byte as well, which they ask for first; without it
+    // they would paste nothing at all.
+    static bool SetTextBytes(const QByteArray& text);
 
-    // Test seam: when set, replaces the platform clipboard; it returns whether the text was taken.
-    static void SetPlatformPutForTesting(std::function<bool(const QString&)> put);
+    // Test seam: when set, replaces the platform clipboard; it is given the text's bytes and returns
+    // whether the text was taken.
+    static void SetPlatformPutForTesting(std::function<bool(const QByteArray&)> put);
 
     // The plain text of the clipboard, or of the selection (what the middle button pastes on X11),
     // or nullopt when it holds none. Throws std::runtime_error, with a description for the user, when
