@@ -45,11 +45,17 @@ void Out(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
-// A message on standard error, after what standard output holds so far, as GNU's error() does.
-void Warn(const QByteArray& message) {
+// A message on standard error, after what standard output holds so far, as GNU's error() does. Written
+// a piece at a time, as error() writes it: a quoted file name may be megabytes long, and is not copied
+// again to make the line.
+void Warn(std::initializer_list<QByteArrayView> pieces) {
     std::fflush(stdout);
-    const QByteArray line = QByteArray(kProgram) + ": " + message + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fputs(kProgram, stderr);
+    std::fputs(": ", stderr);
+    for (const QByteArrayView piece : pieces) {
+        std::fwrite(piece.data(), 1, static_cast<size_t>(piece.size()), stderr);
+    }
+    std::fputc('\n', stderr);
 }
 
 void TryHelp() {
@@ -58,7 +64,7 @@ void TryHelp() {
 }
 
 int UsageError(const QByteArray& message) {
-    Warn(message);
+    Warn({message});
     TryHelp();
     return 1;
 }
@@ -188,7 +194,7 @@ public:
             [[fallthrough]];
         case CheckStatus::Unreadable:
             ++readFailures;
-            Warn(QuoteFileName(entry.name.Bytes()) + ": " + Local(result.reason));
+            Warn({QuoteFileName(entry.name.Bytes()), ": ", Local(result.reason)});
             if (!m_options.status) {
                 Out(CheckResultLine(entry.name, result.status));
             }
@@ -211,8 +217,8 @@ public:
     void WarnImproperLinesBefore(int64_t lineNumber) {
         while (m_nextImproper < m_list.improperLines.size() && m_list.improperLines[m_nextImproper] < lineNumber) {
             if (m_options.warn) {
-                Warn(m_quotedFile + ": " + QByteArray::number(m_list.improperLines[m_nextImproper]) +
-                     ": improperly formatted " + m_label + "checksum line");
+                Warn({m_quotedFile, ": ", QByteArray::number(m_list.improperLines[m_nextImproper]),
+                      ": improperly formatted ", m_label, "checksum line"});
             }
             ++m_nextImproper;
         }
@@ -237,7 +243,7 @@ bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLin
     const QByteArray quotedFile =
         QuoteFileName(standardInput ? QByteArray("standard input") : NativeBytesOfPath(argument));
     if (HasBytesNotUtf8(argument)) {
-        Warn(quotedFile + ": " + Local(NameNotUtf8Reason()));
+        Warn({quotedFile, ": ", Local(NameNotUtf8Reason())});
         return false;
     }
 
@@ -245,7 +251,7 @@ bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLin
                                                     : LoadChecksumFile(argument, parser, options.algorithm);
     const FileReadResult& read = loaded.read;
     if (read.error == FileReadError::Open) {
-        Warn(quotedFile + ": " + Local(SystemErrorText(read.errorNumber)));
+        Warn({quotedFile, ": ", Local(SystemErrorText(read.errorNumber))});
         return false;
     }
     const std::shared_ptr<const ChecksumList> list = loaded.list;
@@ -262,32 +268,32 @@ bool CheckFile(const QString& argument, const CheckOptions& options, ChecksumLin
     ChecksumProgress progress;
     const ChecksumJobOutcome outcome = RunChecksumCheckJob(request, never, progress, printer);
     if (outcome.end != ChecksumJobEnd::Completed) {
-        Warn(Local(outcome.failureText));
+        Warn({Local(outcome.failureText)});
         return false;
     }
     printer.WarnImproperLinesBefore(std::numeric_limits<int64_t>::max());
 
     if (read.error == FileReadError::Read) {
-        Warn(quotedFile + ": read error");
+        Warn({quotedFile, ": read error"});
         return false;
     }
     const uint64_t improper = list->improperLines.size();
     if (list->entries.empty()) {
-        Warn(quotedFile + ": no properly formatted checksum lines found");
+        Warn({quotedFile, ": no properly formatted checksum lines found"});
     } else if (!options.status) {
         if (improper != 0) {
-            Warn(PluralWarning(improper, "line is improperly formatted", "lines are improperly formatted"));
+            Warn({PluralWarning(improper, "line is improperly formatted", "lines are improperly formatted")});
         }
         if (printer.readFailures != 0) {
-            Warn(
-                PluralWarning(printer.readFailures, "listed file could not be read", "listed files could not be read"));
+            Warn({PluralWarning(printer.readFailures, "listed file could not be read",
+                                "listed files could not be read")});
         }
         if (printer.mismatches != 0) {
-            Warn(PluralWarning(printer.mismatches, "computed checksum did NOT match",
-                               "computed checksums did NOT match"));
+            Warn({PluralWarning(printer.mismatches, "computed checksum did NOT match",
+                                "computed checksums did NOT match")});
         }
         if (options.ignoreMissing && !printer.matched) {
-            Warn(quotedFile + ": no file was verified");
+            Warn({quotedFile, ": no file was verified"});
         }
     }
     return !list->entries.empty() && printer.matched && printer.mismatches == 0 && printer.readFailures == 0 &&
@@ -304,11 +310,11 @@ public:
             Out(ChecksumLine(m_alg, entry.digest.data(), entry.name.Bytes(), m_style));
             break;
         case MadeStatus::Unreadable:
-            Warn(QuoteFileName(entry.name.Bytes()) + ": " + Local(entry.reason));
+            Warn({QuoteFileName(entry.name.Bytes()), ": ", Local(entry.reason)});
             ok = false;
             break;
         case MadeStatus::Skipped:
-            Warn(QuoteFileName(entry.name.Bytes()) + ": " + Local(entry.reason) + ", skipped");
+            Warn({QuoteFileName(entry.name.Bytes()), ": ", Local(entry.reason), ", skipped"});
             break;
         }
     }
@@ -336,7 +342,7 @@ bool SumPaths(const QStringList& arguments, EAlgorithm alg, ChecksumStyle style,
         const ChecksumJobOutcome outcome = RunChecksumMakeJob(request, never, progress, printer);
         request.paths.clear();
         if (outcome.end != ChecksumJobEnd::Completed) {
-            Warn(Local(outcome.failureText));
+            Warn({Local(outcome.failureText)});
             return false;
         }
         return true;
@@ -347,7 +353,7 @@ bool SumPaths(const QStringList& arguments, EAlgorithm alg, ChecksumStyle style,
             if (!run()) {
                 return false;
             }
-            Warn(QuoteFileName(NativeBytesOfPath(argument)) + ": " + Local(NameNotUtf8Reason()));
+            Warn({QuoteFileName(NativeBytesOfPath(argument)), ": ", Local(NameNotUtf8Reason())});
             printer.ok = false;
         } else {
             g_readStandardInput = g_readStandardInput || argument == QLatin1String("-");
@@ -366,15 +372,15 @@ int Finish(int status) {
     errno = 0;
     const bool flushFailed = std::fflush(stdout) != 0;
     if (g_outputClosed && g_wroteStandardOutput) {
-        Warn("write error: " + Local(SystemErrorText(EBADF)));
+        Warn({"write error: ", Local(SystemErrorText(EBADF))});
         status = 1;
     } else if (flushFailed || failedBefore) {
         const int error = failedBefore ? 0 : errno;
-        Warn(QByteArray("write error") + (error != 0 ? ": " + Local(SystemErrorText(error)) : QByteArray()));
+        Warn({"write error", error != 0 ? ": " : "", error != 0 ? Local(SystemErrorText(error)) : QByteArray()});
         status = 1;
     }
     if (g_inputClosed && g_readStandardInput) {
-        Warn("standard input: " + Local(SystemErrorText(EBADF)));
+        Warn({"standard input: ", Local(SystemErrorText(EBADF))});
         status = 1;
     }
     return status;
@@ -447,7 +453,7 @@ std::optional<int> RunTool(const QStringList& arguments, WindowRequest* window) 
         const QString value = parser.values(algorithm).constLast();
         alg = AlgorithmFromUserName(value);
         if (!alg) {
-            Warn("invalid argument '" + Local(value) + "' for '--algorithm'");
+            Warn({"invalid argument '", Local(value), "' for '--algorithm'"});
             QByteArray valid("Valid arguments are:\n");
             for (const AlgorithmInfo& info : kAlgorithms) {
                 valid += "  - '" + AlgorithmUserName(info.alg).toLatin1() + "'\n";
