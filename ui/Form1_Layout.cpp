@@ -524,7 +524,7 @@ void Form1::WireEvents() {
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyDown, &Form1::TabManualKeyDown);
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyPress, &Form1::TabManualKeyPressed);
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyUp, &Form1::TabManualKeyUp);
-    Wire(rtbTabManualInputEvents, &TextBoxEvents::pasteTooLong, &Form1::TabManualPasteTooLong);
+    connect(rtbTabManualInputEvents, &TextBoxEvents::pasteTooLong, this, &Form1::TabManualPasteTooLong);
     connect(rtbTabManualInputEvents, &TextBoxEvents::pasteFailed, this, &Form1::TabManualPasteFailed);
     connect(rtbTabManualInput, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ctxMenu->popup(rtbTabManualInput->viewport()->mapToGlobal(pos)); });
