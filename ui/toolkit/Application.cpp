@@ -4,7 +4,6 @@
 #include "resources/Pictures.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QStyleFactory>
 
 namespace quorvel {
@@ -15,11 +14,6 @@ void SetUpApplication() {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(style);
     }
-    // Metric-compatible or same-kind stand-ins for the fonts the layout names.
-    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
-    QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("Inconsolata"));
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"));
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
 }
 
 } // namespace quorvel

@@ -3,8 +3,7 @@
 
 namespace quorvel {
 
-// One style on every desktop, the substitutes for the fonts the layout names, and the compiled-in
-// pictures. Needs the QApplication to exist.
+// One style on every desktop and the compiled-in pictures. Needs the QApplication to exist.
 void SetUpApplication();
 
 } // namespace quorvel

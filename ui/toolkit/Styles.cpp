@@ -10,13 +10,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -32,10 +36,51 @@ double Luminance(const QColor& colour) {
     return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
 }
 
+// The fonts the layout names, each with its metric-compatible or same-kind stand-ins, best first.
+struct FontChoice {
+    const char* named;
+    std::array<const char*, 2> standIns;
+};
+constexpr FontChoice kFontChoices[] = {
+    {"Calibri", {"Carlito"}},
+    {"Consolas", {"Inconsolata"}},
+    {"Segoe UI", {"Noto Sans", "DejaVu Sans"}},
+};
+
+// The family the font is asked for by: the one the layout names where it is installed, else its first
+// installed stand-in. A family Qt does not have sends it to fontconfig to sort every installed font by
+// likeness, once for each family and style, before it tries the substitutes; one it has is loaded at
+// once. What is drawn is the same either way.
+QString InstalledFamily(const QString& named) {
+    static const std::vector<std::pair<QString, QString>> chosen = [] {
+        const QStringList installed = QFontDatabase::families();
+        std::vector<std::pair<QString, QString>> pairs;
+        for (const FontChoice& choice : kFontChoices) {
+            QString family = QLatin1String(choice.named);
+            if (!installed.contains(family, Qt::CaseInsensitive)) {
+                for (const char* standIn : choice.standIns) {
+                    if (standIn != nullptr && installed.contains(QLatin1String(standIn), Qt::CaseInsensitive)) {
+                        family = QLatin1String(standIn);
+                        break;
+                    }
+                }
+            }
+            pairs.emplace_back(QLatin1String(choice.named), family);
+        }
+        return pairs;
+    }();
+    for (const auto& [layoutFamily, family] : chosen) {
+        if (layoutFamily == named) {
+            return family;
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 QFont MakeFont(const QString& family, double pointSize, bool bold) {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace quorvel {
 
-// Point sizes are the desktop toolkit's; fonts missing here are substituted (SetUpApplication).
+// A font the layout names, at the desktop toolkit's point size: in that family where it is installed,
+// else in an installed stand-in with its metrics or of its kind.
 QFont MakeFont(const QString& family, double pointSize, bool bold = false);
 
 // "rgb(r, g, b)", for a style sheet.
