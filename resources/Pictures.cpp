@@ -89,7 +89,7 @@ private:
     std::shared_ptr<QSvgRenderer> m_renderer; // shared by the copies Qt makes of an icon
 };
 
-QIcon SvgPicture(const char* name, std::initializer_list<int> designSizes) {
+QIcon SvgPicture(const char* name, const QList<int>& designSizes) {
     InitPictures();
     QList<QSize> sizes;
     for (const int px : designSizes) {
@@ -97,6 +97,11 @@ QIcon SvgPicture(const char* name, std::initializer_list<int> designSizes) {
     }
     return QIcon(new SvgPictureEngine(QStringLiteral(":/quorvel/%1.svg").arg(QLatin1String(name)), sizes));
 }
+
+// The sizes title bars and task bars show the application icon at, and the larger ones of window
+// switchers.
+const QList<int> kTitleBarIconSizes{16, 32, 48, 64};
+const QList<int> kSwitcherIconSizes{128, 256};
 
 } // namespace
 
@@ -124,8 +129,12 @@ QIcon DialogPicture() {
     return SvgPicture("dialog-icon", {16});
 }
 
+QIcon SmallApplicationPicture() {
+    return SvgPicture("app", kTitleBarIconSizes);
+}
+
 QIcon ApplicationPicture() {
-    return SvgPicture("app", {16, 32, 48, 64, 128, 256});
+    return SvgPicture("app", kTitleBarIconSizes + kSwitcherIconSizes);
 }
 
 } // namespace quorvel

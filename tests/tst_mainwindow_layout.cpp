@@ -85,6 +85,24 @@ QColor RestingColour(QWidget* w) {
 class TestMainWindowLayout : public testing::WindowTest {
     Q_OBJECT
 private Q_SLOTS:
+    // The window goes up with its icon at the sizes title bars and task bars show; the large ones of
+    // window switchers, slow to draw, follow once it is on the screen.
+    void iconSizes() {
+        Form1 form({});
+        const QList<QSize> first = form.windowIcon().availableSizes();
+        for (int px : {16, 32, 48, 64}) {
+            QVERIFY2(first.contains(QSize(px, px)), qPrintable(QString::number(px)));
+        }
+        QVERIFY(!first.contains(QSize(128, 128)));
+        QVERIFY(!first.contains(QSize(256, 256)));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.windowIcon().availableSizes().contains(QSize(256, 256)));
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(128, 128)));
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(16, 16)));
+        QCOMPARE(form.windowIcon().pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
+    }
+
     void window() {
         Form1 form({});
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
@@ -96,10 +114,6 @@ private Q_SLOTS:
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(form.acceptDrops());
-        const QList<QSize> iconSizes = form.windowIcon().availableSizes();
-        for (int px : {16, 32, 48, 64}) {
-            QVERIFY2(iconSizes.contains(QSize(px, px)), qPrintable(QString::number(px)));
-        }
         QCOMPARE(form.menuStrip1->geometry(), QRect(0, 0, 610, 24));
         QCOMPARE(form.statusStrip->geometry(), QRect(0, 325, 610, 26));
         QCOMPARE(form.tabControl->geometry(), QRect(0, 27, 613, 302));

@@ -173,7 +173,7 @@ void Form1::InitializeComponent() {
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, Colors::White);
     setAcceptDrops(true);
-    setWindowIcon(ApplicationPicture());
+    SetApplicationIcon(this);
 
     // Children in order of adding: tab control, status strip, menu strip.
     tabControl = Named(new QTabWidget(this), "tabControl");

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -206,6 +208,43 @@ void ApplyPictureButtonStyle(QPushButton* button, const QColor& background) {
                                          "QPushButton:pressed { background-color: rgb(204, 228, 247); "
                                          "border-color: rgb(0, 84, 153); }")
                               .arg(StyleSheetColour(background)));
+}
+
+namespace {
+
+// Adds the large sizes of the program's icon once the window is on the screen. Drawn from the SVG at
+// 128 and 256 pixels and sent to the display with the window, they would hold up its first showing;
+// nothing shows them before the window is up (title bars and task bars take 16 to 64 pixels).
+class LargeIconOnceShown : public QObject {
+public:
+    explicit LargeIconOnceShown(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle() != nullptr) {
+            m_window->removeEventFilter(this);
+            m_window->windowHandle()->installEventFilter(this);
+        } else if (watched != m_window && event->type() == QEvent::Expose &&
+                   static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Once the window has been drawn on this expose.
+            QTimer::singleShot(0, m_window, [window = m_window] { window->setWindowIcon(ApplicationPicture()); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void SetApplicationIcon(QWidget* window) {
+    window->setWindowIcon(SmallApplicationPicture());
+    new LargeIconOnceShown(window);
 }
 
 void ApplyMessageDialogLook(QDialog* dialog, const QFont& font) {

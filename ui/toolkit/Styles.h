@@ -39,6 +39,10 @@ void ApplyPopupStyle(QPushButton* button, const QColor& background);
 // The standard raised button that shows a picture stretched over it.
 void ApplyPictureButtonStyle(QPushButton* button, const QColor& background);
 
+// Gives the window the program's icon: at the sizes title bars and task bars show at once, and with the
+// large ones of window switchers too as soon as the window is on the screen.
+void SetApplicationIcon(QWidget* window);
+
 // The look of the program's small message windows (the message window, the About window): white,
 // slightly see-through, the dialog picture as their icon.
 void ApplyMessageDialogLook(QDialog* dialog, const QFont& font);
