@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -19,9 +20,13 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace quorvel;
 
@@ -85,6 +90,28 @@ QColor RestingColour(QWidget* w) {
 class TestMainWindowLayout : public testing::WindowTest {
     Q_OBJECT
 private Q_SLOTS:
+    // First, while nothing else has read a picture file in this process: building and showing the window
+    // reads none. Qt's first read of one loads every picture-format plug-in, which would hold up the
+    // start. The menu bar's overflow arrow is still the style's own, read when it is needed.
+    void noPictureFileReadAtStart() {
+        Form1 form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+
+        auto* overflow = form.menuStrip1->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(overflow != nullptr);
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        for (int px : {16, 32}) {
+            const QImage arrow = overflow->icon().pixmap(px).toImage();
+            QVERIFY(!arrow.isNull());
+            QCOMPARE(arrow, fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(px).toImage());
+        }
+    }
+
     // The window goes up with its icon at the sizes title bars and task bars show; the large ones of
     // window switchers, slow to draw, follow once it is on the screen.
     void iconSizes() {

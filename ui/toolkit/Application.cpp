@@ -4,6 +4,10 @@
 #include "resources/Pictures.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 #include <fontconfig/fontconfig.h>
@@ -31,6 +35,62 @@ FontLoader& TheFontLoader() {
     return loader;
 }
 
+// A picture of the style's own, read from its file the first time it is drawn or measured.
+class StylePictureEngine : public QIconEngine {
+public:
+    StylePictureEngine(const QStyle* style, QStyle::StandardPixmap which) : m_style(style), m_which(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Read().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Read().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Read().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Read().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Read().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("quorvel-style-picture"); }
+    QIconEngine* clone() const override { return new StylePictureEngine(m_style, m_which); }
+    // The style has a picture for each of them.
+    bool isNull() override { return false; }
+
+private:
+    QIcon& Read() {
+        if (!m_read && m_style != nullptr) {
+            m_icon = m_style->standardIcon(m_which);
+            m_read = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<const QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QIcon m_icon;
+    bool m_read = false;
+};
+
+// The application's style, with the arrow of a menu bar's overflow button read when it is first
+// shown. Qt's style reads it from a PNG file as each menu bar is made, and that first read of a
+// picture file loads every picture-format plug-in (GIF, ICO, JPEG, SVG...): at start-up, for a
+// button that shows only when the menus do not fit.
+class ApplicationStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) {
+            return QIcon(new StylePictureEngine(baseStyle(), which));
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 } // namespace
 
 void StartLoadingFonts() {
@@ -46,7 +106,7 @@ void SetUpApplication() {
     InitPictures();
     // One look on every desktop, close to the flat desktop style the layout was drawn for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
+        QApplication::setStyle(new ApplicationStyle(style));
     }
 }
 
