@@ -33,6 +33,7 @@ int Main(int argc, char** argv) {
     static char fallbackName[] = "quorvel";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    StartLoadingFonts();
     QApplication app(qtArgc, qtArgv);
     SetUpApplication();
     // Ties the window to its menu entry, so that desktops show the entry's name and icon for it.

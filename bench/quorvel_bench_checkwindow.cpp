@@ -9,6 +9,7 @@
 //
 // Usage: quorvel_bench_checkwindow [ENTRIES]   (default 100000; the files are kept in the temp folder)
 
+#include "bench/PrivateXvfb.h"
 #include "engine/Algorithm.h"
 #include "engine/ChecksumFormat.h"
 #include "ui/checksums/ChecksumResultsModel.h"
@@ -32,8 +33,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -221,43 +220,6 @@ WindowResult RunChild(const QString& self, const QString& list, int entries, con
     return result;
 }
 
-// A private X server for the run on a real display; stopped when this goes.
-class Xvfb {
-public:
-    Xvfb() {
-        // Xvfb picks a free display and writes its number to this pipe, which it inherits.
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return;
-        }
-        m_process.setProgram(QStringLiteral("Xvfb"));
-        m_process.setArguments({QStringLiteral("-displayfd"), QString::number(pipeFds[1]), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp")});
-        m_process.start();
-        ::close(pipeFds[1]);
-        if (!m_process.waitForStarted(5000)) {
-            ::close(pipeFds[0]);
-            return;
-        }
-        char buffer[32] = {};
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer - 1);
-        ::close(pipeFds[0]);
-        if (n > 0) {
-            m_display = QStringLiteral(":") + QString::fromLatin1(buffer, n).trimmed();
-        }
-    }
-    ~Xvfb() {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString Display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
 double BestCheckSeconds(const QString& quorvel, const QString& list) {
     double best = 1e300;
     for (int i = 0; i < kRepetitions; ++i) {
@@ -299,7 +261,7 @@ int main(int argc, char** argv) {
     const WindowResult headless = RunChild(self, list, entries, offscreen);
 
     WindowResult real;
-    Xvfb xvfb;
+    quorvel::bench::PrivateXvfb xvfb;
     if (!xvfb.Display().isEmpty()) {
         QProcessEnvironment x11 = QProcessEnvironment::systemEnvironment();
         x11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -1,5 +1,6 @@
 #include "resources/Pictures.h"
 
+#include <QFile>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
@@ -8,7 +9,10 @@
 #include <QSvgRenderer>
 #include <QtGlobal>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 // Outside any namespace, as the resource initialiser requires.
 static void InitQuorvelResources() {
@@ -19,12 +23,30 @@ namespace quorvel {
 
 namespace {
 
+// One SVG source, read when it is first drawn: the pictures are drawn after the window is first on
+// the screen, so reading them there does not hold it up.
+class SvgSource {
+public:
+    explicit SvgSource(const QString& path) : m_path(path) {}
+    const QString& Path() const { return m_path; }
+    QSvgRenderer& Renderer() {
+        if (!m_renderer) {
+            m_renderer = std::make_unique<QSvgRenderer>(m_path);
+        }
+        return *m_renderer;
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+};
+
 // Draws an SVG source into exactly the pixels asked for. Qt asks an icon for its size times the
 // display's scale, so the picture is drawn at the display's own resolution and never stretched.
 class SvgPictureEngine : public QIconEngine {
 public:
-    SvgPictureEngine(const QString& path, const QList<QSize>& designSizes)
-        : m_path(path), m_designSizes(designSizes), m_renderer(std::make_shared<QSvgRenderer>(path)) {}
+    SvgPictureEngine(std::shared_ptr<SvgSource> source, const QList<QSize>& designSizes)
+        : m_source(std::move(source)), m_designSizes(designSizes) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
@@ -36,11 +58,11 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        if (size.isEmpty() || !m_renderer->isValid()) {
+        if (size.isEmpty() || !m_source->Renderer().isValid()) {
             return QPixmap();
         }
         const QString key = QStringLiteral("quorvel-picture:%1:%2x%3:%4")
-                                .arg(m_path)
+                                .arg(m_source->Path())
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(int(mode == QIcon::Disabled));
@@ -55,7 +77,8 @@ public:
             painter.setRenderHint(QPainter::Antialiasing);
             // The pictures are square: the largest square that fits, centred.
             const int side = qMin(size.width(), size.height());
-            m_renderer->render(&painter, QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side));
+            m_source->Renderer().render(&painter,
+                                        QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side));
         }
         if (mode == QIcon::Disabled) {
             image = Faded(image);
@@ -68,7 +91,8 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_designSizes; }
     QString key() const override { return QStringLiteral("quorvel-svg"); }
     QIconEngine* clone() const override { return new SvgPictureEngine(*this); }
-    bool isNull() override { return !m_renderer->isValid(); }
+    // Whether the source is there, without reading it: a source that does not parse draws nothing.
+    bool isNull() override { return !QFile::exists(m_source->Path()); }
 
 private:
     // A picture on a control that cannot be used: grey, and half see-through.
@@ -84,19 +108,30 @@ private:
         return faded;
     }
 
-    QString m_path;
+    std::shared_ptr<SvgSource> m_source; // read once for every icon drawn from it
     QList<QSize> m_designSizes;
-    std::shared_ptr<QSvgRenderer> m_renderer; // shared by the copies Qt makes of an icon
 };
 
-QIcon SvgPicture(const char* name, std::initializer_list<int> designSizes) {
+QIcon SvgPicture(const char* name, const QList<int>& designSizes) {
     InitPictures();
+    // Each source lives as long as an icon drawn from it.
+    static std::map<std::string, std::weak_ptr<SvgSource>> sources;
+    std::shared_ptr<SvgSource> source = sources[name].lock();
+    if (!source) {
+        source = std::make_shared<SvgSource>(QStringLiteral(":/quorvel/%1.svg").arg(QLatin1String(name)));
+        sources[name] = source;
+    }
     QList<QSize> sizes;
     for (const int px : designSizes) {
         sizes.append(QSize(px, px));
     }
-    return QIcon(new SvgPictureEngine(QStringLiteral(":/quorvel/%1.svg").arg(QLatin1String(name)), sizes));
+    return QIcon(new SvgPictureEngine(source, sizes));
 }
+
+// The sizes title bars and task bars show the application icon at, and the larger ones of window
+// switchers.
+const QList<int> kTitleBarIconSizes{16, 32, 48, 64};
+const QList<int> kSwitcherIconSizes{128, 256};
 
 } // namespace
 
@@ -124,8 +159,12 @@ QIcon DialogPicture() {
     return SvgPicture("dialog-icon", {16});
 }
 
+QIcon SmallApplicationPicture() {
+    return SvgPicture("app", kTitleBarIconSizes);
+}
+
 QIcon ApplicationPicture() {
-    return SvgPicture("app", {16, 32, 48, 64, 128, 256});
+    return SvgPicture("app", kTitleBarIconSizes + kSwitcherIconSizes);
 }
 
 } // namespace quorvel

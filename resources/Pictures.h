@@ -23,5 +23,8 @@ QIcon CancelItemPicture();
 QIcon DialogPicture();
 // The application icon, made for 16, 32, 48, 64, 128 and 256 pixels.
 QIcon ApplicationPicture();
+// The same at the sizes title bars and task bars show it at, 16 to 64 pixels, without the large ones
+// of window switchers: quick to draw.
+QIcon SmallApplicationPicture();
 
 } // namespace quorvel

@@ -17,9 +17,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -90,6 +94,37 @@ bool EventsDelivered() {
         }                                                                                                              \
         QSKIP("Qt delivers accessibility events only with an accessibility bus: see tst_accessibility_atspi");         \
     }
+
+#ifdef QUORVEL_ATSPI_PROBE
+// What a screen reader reads of this program's combo boxes, asked over the accessibility bus by
+// another process; an empty array when the probe fails. The event loop runs meanwhile, for Qt to
+// answer the probe's questions.
+QJsonArray ComboBoxesOverAtspi() {
+    QProcess probe;
+    probe.start(QStringLiteral(QUORVEL_ATSPI_PROBE), {QString::number(QCoreApplication::applicationPid())});
+    if (!QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 30000)) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        qWarning("atspi_probe: %s", probe.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).array();
+}
+
+// The item Orca reads as a combo box's value: the one selected item of the box or of its list, else
+// its text, else its name.
+QString ChosenAsRead(const QJsonObject& combo) {
+    for (const char* key : {"selected", "listSelected"}) {
+        const QJsonArray selected = combo.value(QLatin1String(key)).toArray();
+        if (selected.size() == 1) {
+            return selected.first().toString();
+        }
+    }
+    return combo.value(QLatin1String("text")).toString(combo.value(QLatin1String("name")).toString());
+}
+#endif
 
 bool ShowExposed(QWidget& window) {
     window.show();
@@ -250,10 +285,8 @@ private Q_SLOTS:
         row("tbSHA256", "SHA-256 digest", QAccessible::EditableText);
         row("tbSHA512", "SHA-512 digest", QAccessible::EditableText);
         row("tbTabMultipleFilePath", "Selected files", QAccessible::EditableText);
-        row("cbTabMultiple", "Choose hash", QAccessible::ComboBox);
         row("rtbTabMultiple", "Report", QAccessible::EditableText);
         row("rtbTabManualInput", "Hexadecimal input", QAccessible::EditableText);
-        row("cbTabManual", "Choose hash", QAccessible::ComboBox);
         row("tbTabManualResult", "Result", QAccessible::EditableText);
         row("tsProgressBar", "Progress", QAccessible::ProgressBar);
     }
@@ -270,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(int(accessible->role()), role);
     }
 
-    // No box of the window is left without a name, and no choice is named after what is chosen.
+    // No box of the window is left without a name: a choice's is what is chosen.
     void everyBoxHasAName() {
         Form1 form({});
         QList<QWidget*> boxes;
@@ -285,24 +318,31 @@ private Q_SLOTS:
         for (QWidget* box : boxes) {
             const QString name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
             QVERIFY2(!name.trimmed().isEmpty(), qPrintable(box->objectName()));
-            if (auto* combo = qobject_cast<QComboBox*>(box)) {
-                QVERIFY2(name != combo->currentText(), qPrintable(box->objectName()));
-            }
         }
     }
 
-    // A hash choice says what is chosen as its value, and opens its list as a combo box does.
+    // A hash choice is named by what is chosen, as Qt names a combo box on Linux, says what it is for
+    // by the caption it is labelled by, and opens its list as a combo box does. The caption adds no
+    // key: Alt and its first letter leave the focus where it was.
     void hashChoices() {
         Form1 form({});
         QVERIFY(ShowActive(form));
-        for (QComboBox* combo : {form.cbTabMultiple, form.cbTabManual}) {
+        for (auto [combo, caption] : {std::pair{form.cbTabMultiple, form.labelTabMultipleChoose},
+                                      std::pair{form.cbTabManual, form.labelTabManualChoose}}) {
             form.tabControl->setCurrentWidget(combo->parentWidget());
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
             for (int index = 0; index < combo->count(); ++index) {
                 combo->setCurrentIndex(index);
-                QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Choose hash"));
+                QCOMPARE(accessible->text(QAccessible::Name), QLatin1String(kAlgorithms[index].itemText));
                 QCOMPARE(accessible->text(QAccessible::Value), QLatin1String(kAlgorithms[index].itemText));
             }
+            const auto labels = accessible->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->object(), caption);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Choose hash:"));
+            form.tabControl->setFocus();
+            QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), form.tabControl->focusProxy());
             QCOMPARE(accessible->childCount(), 1);
             QCOMPARE(accessible->child(0)->object(), combo->view());
             QCOMPARE(accessible->indexOfChild(accessible->child(0)), 0);
@@ -315,6 +355,51 @@ private Q_SLOTS:
             actions->doAction(QAccessibleActionInterface::pressAction());
             QTRY_VERIFY(!combo->view()->isVisible());
         }
+    }
+
+    // Over the accessibility bus, as a screen reader reads them, the hash choices of both tabs and the
+    // checksum-file window's algorithm say which item is chosen, and are labelled by the caption
+    // beside them.
+    void choicesOverAtspi() {
+        REQUIRE_ACCESSIBILITY_EVENTS();
+#ifndef QUORVEL_ATSPI_PROBE
+        QSKIP("the accessibility bus probe is not built in this configuration");
+#else
+        Form1 form({});
+        QVERIFY(ShowExposed(form));
+        ChecksumWindow checksums;
+        checksums.pages->setCurrentWidget(checksums.createPage);
+        QVERIFY(ShowExposed(checksums));
+        const QList<std::pair<QComboBox*, QString>> choices{
+            {form.cbTabMultiple, form.labelTabMultipleChoose->text()},
+            {form.cbTabManual, form.labelTabManualChoose->text()},
+            {checksums.algorithmBox, QStringLiteral("Algorithm:")},
+        };
+        // Two settings, each item of the three boxes different, so that each box is told apart
+        // by what it shows, and the second shows that what is read follows the choice.
+        for (const QList<int>& indexes : {QList<int>{1, 4, 0}, QList<int>{5, 2, 3}}) {
+            for (qsizetype i = 0; i < choices.size(); ++i) {
+                choices[i].first->setCurrentIndex(indexes[i]);
+            }
+            const QJsonArray read = ComboBoxesOverAtspi();
+            QCOMPARE(read.size(), choices.size());
+            QStringList heard;
+            for (const QJsonValue& combo : read) {
+                QStringList labels;
+                for (const QJsonValue& label : combo.toObject().value(QLatin1String("labelledBy")).toArray()) {
+                    labels << label.toString();
+                }
+                heard << ChosenAsRead(combo.toObject()) + QLatin1String(" labelled by ") + labels.join(", ");
+            }
+            QStringList expected;
+            for (const auto& [combo, label] : choices) {
+                expected << combo->currentText() + QLatin1String(" labelled by ") + label;
+            }
+            heard.sort();
+            expected.sort();
+            QCOMPARE(heard, expected);
+        }
+#endif
     }
 
     // Each window is what it is to a screen reader (a frame, an alert, a dialog), named by its title.

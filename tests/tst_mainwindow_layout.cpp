@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -19,9 +20,13 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace quorvel;
 
@@ -85,6 +90,46 @@ QColor RestingColour(QWidget* w) {
 class TestMainWindowLayout : public testing::WindowTest {
     Q_OBJECT
 private Q_SLOTS:
+    // First, while nothing else has read a picture file in this process: building and showing the window
+    // reads none. Qt's first read of one loads every picture-format plug-in, which would hold up the
+    // start. The menu bar's overflow arrow is still the style's own, read when it is needed.
+    void noPictureFileReadAtStart() {
+        Form1 form({});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+
+        auto* overflow = form.menuStrip1->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(overflow != nullptr);
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        for (int px : {16, 32}) {
+            const QImage arrow = overflow->icon().pixmap(px).toImage();
+            QVERIFY(!arrow.isNull());
+            QCOMPARE(arrow, fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(px).toImage());
+        }
+    }
+
+    // The window goes up with its icon at the sizes title bars and task bars show; the large ones of
+    // window switchers, slow to draw, follow once it is on the screen.
+    void iconSizes() {
+        Form1 form({});
+        const QList<QSize> first = form.windowIcon().availableSizes();
+        for (int px : {16, 32, 48, 64}) {
+            QVERIFY2(first.contains(QSize(px, px)), qPrintable(QString::number(px)));
+        }
+        QVERIFY(!first.contains(QSize(128, 128)));
+        QVERIFY(!first.contains(QSize(256, 256)));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.windowIcon().availableSizes().contains(QSize(256, 256)));
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(128, 128)));
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(16, 16)));
+        QCOMPARE(form.windowIcon().pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
+    }
+
     void window() {
         Form1 form({});
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
@@ -96,10 +141,6 @@ private Q_SLOTS:
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(form.acceptDrops());
-        const QList<QSize> iconSizes = form.windowIcon().availableSizes();
-        for (int px : {16, 32, 48, 64}) {
-            QVERIFY2(iconSizes.contains(QSize(px, px)), qPrintable(QString::number(px)));
-        }
         QCOMPARE(form.menuStrip1->geometry(), QRect(0, 0, 610, 24));
         QCOMPARE(form.statusStrip->geometry(), QRect(0, 325, 610, 26));
         QCOMPARE(form.tabControl->geometry(), QRect(0, 27, 613, 302));
@@ -113,13 +154,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("acceptsDrops");
         QTest::newRow("single") << "tabSingle"
                                 << "Single file"
-                                << "Segoe UI" << true;
+                                << "Noto Sans" << true;
         QTest::newRow("multiple") << "tabMultiple"
                                   << "Multiple files"
-                                  << "Segoe UI" << true;
+                                  << "Noto Sans" << true;
         QTest::newRow("manual") << "tabManual"
                                 << "Manual input"
-                                << "Calibri" << false;
+                                << "Carlito" << false;
     }
     void pages() {
         QFETCH(QString, name);
@@ -136,12 +177,15 @@ private Q_SLOTS:
         form.tabControl->setCurrentIndex(index);
         QCOMPARE(QRect(page->mapTo(form.tabControl, QPoint(0, 0)), page->size()), QRect(4, 23, 605, 275));
         QCOMPARE(page->font().family(), family);
+        QCOMPARE(QFontInfo(page->font()).family(), family);
         QCOMPARE(page->font().pointSizeF(), 9.0);
         if (acceptsDrops) {
             QVERIFY(page->acceptDrops());
         } // The manual-input page refuses drops; how, in Qt, is the drag-and-drop tests' matter.
     }
 
+    // The families are those drawn where the layout's own (Calibri, Consolas, Segoe UI) are missing, as
+    // on the machines scripts/deps sets up: their stand-ins Carlito, Inconsolata and Noto Sans.
     void controls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parentName");
@@ -160,62 +204,65 @@ private Q_SLOTS:
                                 << flags;
         };
         // Single file.
-        row("btTabSingleBrowse", "tabSingle", "QPushButton", "Browse File", "Calibri", 9.75, false, {258, 16, 89, 33},
+        row("btTabSingleBrowse", "tabSingle", "QPushButton", "Browse File", "Carlito", 9.75, false, {258, 16, 89, 33},
             None);
-        row("tbTabSingleFilePath", "tabSingle", "QLineEdit", "", "Consolas", 9.75, false, {1, 58, 600, 23},
+        row("tbTabSingleFilePath", "tabSingle", "QLineEdit", "", "Inconsolata", 9.75, false, {1, 58, 600, 23},
             ReadOnly | Disabled | NoTabStop | Centred);
-        row("btTabSingleMD5", "tabSingle", "QPushButton", "MD5", "Calibri", 8.25, false, {9, 106, 54, 23}, None);
-        row("btTabSingleSHA1", "tabSingle", "QPushButton", "SHA-1", "Calibri", 8.25, false, {9, 135, 54, 23}, None);
-        row("btTabSingleSHA256", "tabSingle", "QPushButton", "SHA-256", "Calibri", 8.25, false, {9, 164, 54, 23}, None);
-        row("btTabSingleSHA512", "tabSingle", "QPushButton", "SHA-512", "Calibri", 8.25, false, {9, 193, 54, 23}, None);
-        row("tbMD5", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 107, 489, 22}, ReadOnly | NoTabStop);
-        row("tbSHA1", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 138, 489, 22}, ReadOnly | NoTabStop);
-        row("tbSHA256", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 167, 489, 22}, ReadOnly | NoTabStop);
-        row("tbSHA512", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 193, 489, 22}, ReadOnly | NoTabStop);
-        row("btCopyMD5", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 104, 24, 24}, None);
-        row("btCopySHA1", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 134, 24, 24}, None);
-        row("btCopySHA256", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 164, 24, 24}, None);
-        row("btCopySHA512", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 190, 24, 24}, None);
-        row("btTabSingleVerify", "tabSingle", "QPushButton", "Verify", "Calibri", 9.75, false, {9, 233, 54, 23}, None);
-        row("btTabSingleSaveAll", "tabSingle", "QPushButton", "Save all to text file", "Calibri", 9.75, false,
+        row("btTabSingleMD5", "tabSingle", "QPushButton", "MD5", "Carlito", 8.25, false, {9, 106, 54, 23}, None);
+        row("btTabSingleSHA1", "tabSingle", "QPushButton", "SHA-1", "Carlito", 8.25, false, {9, 135, 54, 23}, None);
+        row("btTabSingleSHA256", "tabSingle", "QPushButton", "SHA-256", "Carlito", 8.25, false, {9, 164, 54, 23}, None);
+        row("btTabSingleSHA512", "tabSingle", "QPushButton", "SHA-512", "Carlito", 8.25, false, {9, 193, 54, 23}, None);
+        row("tbMD5", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 107, 489, 22}, ReadOnly | NoTabStop);
+        row("tbSHA1", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 138, 489, 22}, ReadOnly | NoTabStop);
+        row("tbSHA256", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 167, 489, 22},
+            ReadOnly | NoTabStop);
+        row("tbSHA512", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 193, 489, 22},
+            ReadOnly | NoTabStop);
+        row("btCopyMD5", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 104, 24, 24}, None);
+        row("btCopySHA1", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 134, 24, 24}, None);
+        row("btCopySHA256", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 164, 24, 24}, None);
+        row("btCopySHA512", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 190, 24, 24}, None);
+        row("btTabSingleVerify", "tabSingle", "QPushButton", "Verify", "Carlito", 9.75, false, {9, 233, 54, 23}, None);
+        row("btTabSingleSaveAll", "tabSingle", "QPushButton", "Save all to text file", "Carlito", 9.75, false,
             {236, 228, 133, 32}, None);
         // Multiple files.
-        row("btTabMutipleBrowse", "tabMultiple", "QPushButton", "Browse Files", "Calibri", 9.75, false,
+        row("btTabMutipleBrowse", "tabMultiple", "QPushButton", "Browse Files", "Carlito", 9.75, false,
             {258, 16, 89, 33}, None);
-        row("tbTabMultipleFilePath", "tabMultiple", "QLineEdit", "", "Consolas", 9.75, false, {1, 58, 600, 23},
+        row("tbTabMultipleFilePath", "tabMultiple", "QLineEdit", "", "Inconsolata", 9.75, false, {1, 58, 600, 23},
             ReadOnly | Disabled | NoTabStop | Centred);
-        row("labelTabMultipleChoose", "tabMultiple", "QLabel", "Choose hash:", "Calibri", 9.75, true, {42, 100, 79, 15},
+        row("labelTabMultipleChoose", "tabMultiple", "QLabel", "Choose hash:", "Carlito", 9.75, true, {42, 100, 79, 15},
             AutoSize | NoTabStop);
-        row("cbTabMultiple", "tabMultiple", "QComboBox", "MD5", "Calibri", 8.25, false, {127, 99, 85, 21}, None);
-        row("btTabMutipleCalculate", "tabMultiple", "QPushButton", "Calculate", "Calibri", 9.75, false,
+        row("cbTabMultiple", "tabMultiple", "QComboBox", "MD5", "Carlito", 8.25, false, {127, 99, 85, 21}, None);
+        row("btTabMutipleCalculate", "tabMultiple", "QPushButton", "Calculate", "Carlito", 9.75, false,
             {258, 91, 89, 33}, None);
-        row("rtbTabMultiple", "tabMultiple", "quorvel::ReportView", "", "Consolas", 9, false, {8, 136, 496, 132},
+        row("rtbTabMultiple", "tabMultiple", "quorvel::ReportView", "", "Inconsolata", 9, false, {8, 136, 496, 132},
             ReadOnly | NoTabStop);
-        row("btTabMultipleCopy", "tabMultiple", "QPushButton", "Copy to clipboard", "Calibri", 9.75, false,
+        row("btTabMultipleCopy", "tabMultiple", "QPushButton", "Copy to clipboard", "Carlito", 9.75, false,
             {515, 136, 76, 41}, None);
-        row("btTabMultipleSaveAs", "tabMultiple", "QPushButton", "Save as text file", "Calibri", 9.75, false,
+        row("btTabMultipleSaveAs", "tabMultiple", "QPushButton", "Save as text file", "Carlito", 9.75, false,
             {515, 181, 76, 41}, None);
-        row("btTabMultipleOpenNotepad", "tabMultiple", "QPushButton", "Open in notepad", "Calibri", 9.75, false,
+        row("btTabMultipleOpenNotepad", "tabMultiple", "QPushButton", "Open in notepad", "Carlito", 9.75, false,
             {515, 227, 76, 41}, None);
         // Manual input.
         row("label1", "tabManual", "QLabel",
-            "Input bytes in ASC representation of hexadecimal (2 characters per byte):", "Calibri", 9.75, false,
+            "Input bytes in ASC representation of hexadecimal (2 characters per byte):", "Carlito", 9.75, false,
             {101, 6, 405, 15}, AutoSize | NoTabStop);
-        row("rtbTabManualInput", "tabManual", "QPlainTextEdit", "", "Consolas", 8.25, false, {6, 24, 595, 105}, None);
-        row("checkBoxTabManual", "tabManual", "QCheckBox", "Automatic calculation", "Calibri", 9, false,
-            {20, 137, 143, 18}, AutoSize);
-        row("labelTabManualChoose", "tabManual", "QLabel", "Choose hash:", "Calibri", 9.75, true, {175, 137, 79, 15},
-            AutoSize | NoTabStop);
-        row("cbTabManual", "tabManual", "QComboBox", "MD5", "Calibri", 8.25, false, {260, 135, 85, 21}, None);
-        row("lbTabManualBytes", "tabManual", "QLabel", "0", "Consolas", 9, true, {562, 137, 14, 14},
-            AutoSize | NoTabStop);
-        row("btTabManualCalculate", "tabManual", "QPushButton", "Calculate", "Calibri", 9.75, false, {258, 174, 89, 33},
+        row("rtbTabManualInput", "tabManual", "QPlainTextEdit", "", "Inconsolata", 8.25, false, {6, 24, 595, 105},
             None);
-        row("labelTabManualResult", "tabManual", "QLabel", "Result:", "Calibri", 9, false, {13, 229, 45, 14},
+        row("checkBoxTabManual", "tabManual", "QCheckBox", "Automatic calculation", "Carlito", 9, false,
+            {20, 137, 143, 18}, AutoSize);
+        row("labelTabManualChoose", "tabManual", "QLabel", "Choose hash:", "Carlito", 9.75, true, {175, 137, 79, 15},
             AutoSize | NoTabStop);
-        row("tbTabManualResult", "tabManual", "QLineEdit", "", "Consolas", 9, false, {64, 227, 496, 22},
+        row("cbTabManual", "tabManual", "QComboBox", "MD5", "Carlito", 8.25, false, {260, 135, 85, 21}, None);
+        row("lbTabManualBytes", "tabManual", "QLabel", "0", "Inconsolata", 9, true, {562, 137, 14, 14},
+            AutoSize | NoTabStop);
+        row("btTabManualCalculate", "tabManual", "QPushButton", "Calculate", "Carlito", 9.75, false, {258, 174, 89, 33},
+            None);
+        row("labelTabManualResult", "tabManual", "QLabel", "Result:", "Carlito", 9, false, {13, 229, 45, 14},
+            AutoSize | NoTabStop);
+        row("tbTabManualResult", "tabManual", "QLineEdit", "", "Inconsolata", 9, false, {64, 227, 496, 22},
             ReadOnly | NoTabStop);
-        row("btTabManualCopy", "tabManual", "QPushButton", "", "Calibri", 9, false, {566, 224, 24, 24}, None);
+        row("btTabManualCopy", "tabManual", "QPushButton", "", "Carlito", 9, false, {566, 224, 24, 24}, None);
     }
     void controls() {
         QFETCH(QString, name);
@@ -234,7 +281,9 @@ private Q_SLOTS:
         QVERIFY2(w->inherits(kind.toLatin1().constData()), w->metaObject()->className());
         QCOMPARE(w->parentWidget()->objectName(), parentName);
         QCOMPARE(TextOf(w), text);
+        // Asked for by the family it is drawn in: one installed, which Qt takes from its list at once.
         QCOMPARE(w->font().family(), family);
+        QCOMPARE(QFontInfo(w->font()).family(), family);
         QCOMPARE(w->font().pointSizeF(), points);
         QCOMPARE(w->font().bold(), bold);
         if (flags & AutoSize) {
@@ -394,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(!form.tsCancel->icon().isNull());
         QCOMPARE(form.tsCancel->menu()->actions(), QList<QAction*>{form.tsiCancel});
         QCOMPARE(form.tsiCancel->text(), QStringLiteral("Cancel"));
-        QCOMPARE(form.tsiCancel->font().family(), QStringLiteral("Calibri"));
+        QCOMPARE(form.tsiCancel->font().family(), QStringLiteral("Carlito"));
         QVERIFY(!form.tsiCancel->icon().isNull());
         QCOMPARE(form.tsProgressBar->minimum(), 0);
         QCOMPARE(form.tsProgressBar->maximum(), 100);

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(box.windowTitle(), title);
         QCOMPARE(box.lbMessage->text(), message + QStringLiteral("   "));
         QCOMPARE(box.btOK->text(), QStringLiteral("OK"));
-        QCOMPARE(box.lbMessage->font().family(), QStringLiteral("Calibri"));
+        QCOMPARE(box.lbMessage->font().family(), QStringLiteral("Carlito"));
         QCOMPARE(box.lbMessage->font().pointSizeF(), 9.0);
         QCOMPARE(box.btOK->font().pointSizeF(), 11.25);
         QCOMPARE(box.font().pointSizeF(), 8.25);

@@ -359,6 +359,41 @@ private Q_SLOTS:
         QVERIFY2(out.endsWith("shown=1\n" + expected), qPrintable(out));
     }
 
+    // Only the windows read the font configuration, starting before Qt does: the command line never
+    // reads it. Fontconfig says on standard error when it cannot find the configuration it is given.
+    void onlyTheWindowsReadFonts_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("readsFonts");
+        QTest::newRow("window") << QStringList{"data.bin"} << true;
+        QTest::newRow("--sum") << QStringList{"--sum", "data.bin"} << false;
+        QTest::newRow("--check") << QStringList{"--check", "SHA256SUMS"} << false;
+    }
+    void onlyTheWindowsReadFonts() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, readsFonts);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile data(dir.filePath(QStringLiteral("data.bin")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        QFile sums(dir.filePath(QStringLiteral("SHA256SUMS")));
+        QVERIFY(sums.open(QIODevice::WriteOnly));
+        sums.write("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  data.bin\n");
+        sums.close();
+        QProcess child;
+        QProcessEnvironment env = ChildEnvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), dir.filePath(QStringLiteral("missing-fonts.conf")));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(dir.path());
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child-main")} + args);
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(readsFonts || out.contains(QStringLiteral("data.bin")), qPrintable(out));
+        QVERIFY2(err.contains(QStringLiteral("Fontconfig")) == readsFonts, qPrintable(err));
+    }
+
     // Closing deletes every recorded temporary file that is still there, in order, passing over
     // those already gone.
     void closingDeletesTemporaryFiles() {

@@ -446,7 +446,11 @@ private Q_SLOTS:
     }
 
     // A paste that does not fit whole under the box's limit (counting the selection it replaces)
-    // is refused whole and said to be too long, as the calculation says it; one that fits goes in.
+    // is refused whole; one that fits goes in. The refusal is told as the outcome says:
+    //   taken         it fits and goes in
+    //   too long      it would make more than 2048 bytes: told as the calculation tells it
+    //   does not fit  hexadecimal of 2048 bytes at most, with more characters than the box holds
+    //   refused       not hexadecimal: refused without a word, as a paste that fits is
     void pasteBeyondTheLimit_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from"); // the selection the paste replaces, from..to (a caret when equal)
@@ -454,24 +458,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<int>("key"); // Ctrl+V, or Shift+Insert
         QTest::addColumn<bool>("automatic");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("outcome");
 
         const QString full = ZeroPairs(2047); // 6140 characters: room for 3 more
         const QString spaced = Repeat(QStringLiteral("5A "), 2067).left(6200);
         const int ctrlV = Qt::Key_V;
         const int shiftInsert = Qt::Key_Insert;
-        QTest::newRow("6200 spaced digits into the empty box") << "" << 0 << 0 << spaced << ctrlV << true << false;
-        QTest::newRow("6200, Shift+Insert") << "" << 0 << 0 << spaced << shiftInsert << true << false;
-        QTest::newRow("6200, automatic calculation off") << "" << 0 << 0 << spaced << ctrlV << false << false;
+        QTest::newRow("6200 spaced digits into the empty box") << "" << 0 << 0 << spaced << ctrlV << true << "too long";
+        QTest::newRow("6200, Shift+Insert") << "" << 0 << 0 << spaced << shiftInsert << true << "too long";
+        QTest::newRow("6200, automatic calculation off") << "" << 0 << 0 << spaced << ctrlV << false << "too long";
         QTest::newRow("6144 digits into the empty box")
-            << "" << 0 << 0 << Repeat(QStringLiteral("1"), 6144) << ctrlV << true << false;
-        QTest::newRow("6143 characters fit") << "" << 0 << 0 << ZeroPairs(2048) << ctrlV << true << true;
-        QTest::newRow("one more than the room left") << full << 6140 << 6140 << "ABCD" << ctrlV << true << false;
-        QTest::newRow("exactly the room left") << full << 6140 << 6140 << "ABC" << ctrlV << true << true;
-        QTest::newRow("the selection makes room") << full << 0 << 5 << "AB CD EF" << ctrlV << true << true;
+            << "" << 0 << 0 << Repeat(QStringLiteral("1"), 6144) << ctrlV << true << "too long";
+        QTest::newRow("6143 characters fit") << "" << 0 << 0 << ZeroPairs(2048) << ctrlV << true << "taken";
+        QTest::newRow("one more than the room left") << full << 6140 << 6140 << "ABCD" << ctrlV << true << "too long";
+        QTest::newRow("exactly the room left") << full << 6140 << 6140 << "ABC" << ctrlV << true << "taken";
+        QTest::newRow("the selection makes room") << full << 0 << 5 << "AB CD EF" << ctrlV << true << "taken";
+        // 2048 bytes in all, one character too many.
         QTest::newRow("one more than the selection makes room")
-            << full << 0 << 5 << "AB CD EF " << shiftInsert << true << false;
-        QTest::newRow("words beyond the limit") << full << 6140 << 6140 << "hello" << ctrlV << true << false;
+            << full << 0 << 5 << "AB CD EF " << shiftInsert << true << "does not fit";
+        QTest::newRow("2048 bytes and a space")
+            << "" << 0 << 0 << ZeroPairs(2048) + " " << ctrlV << true << "does not fit";
+        QTest::newRow("2048 bytes, two spaces apart")
+            << "" << 0 << 0 << Repeat(QStringLiteral("AB  "), 2048) << ctrlV << true << "does not fit";
+        QTest::newRow("two bytes far apart")
+            << "A1" << 2 << 2 << " B2" + QString(6200, ' ') + "C3" << ctrlV << true << "does not fit";
+        QTest::newRow("far apart, automatic calculation off")
+            << "A1" << 2 << 2 << QString(6200, ' ') + "C3" << ctrlV << false << "does not fit";
+        QTest::newRow("words beyond the limit") << full << 6140 << 6140 << "hello" << ctrlV << true << "refused";
+        QTest::newRow("line breaks beyond the limit") << full << 6140 << 6140 << "AB\nCD" << ctrlV << true << "refused";
+        QTest::newRow("an accented letter beyond the limit")
+            << full << 6140 << 6140 << "AB \u00e9" << shiftInsert << true << "refused";
+        QTest::newRow("many words") << "A1" << 2 << 2 << Repeat(QStringLiteral("hello world "), 600) << ctrlV << true
+                                    << "refused";
     }
     void pasteBeyondTheLimit() {
         QFETCH(QString, before);
@@ -480,7 +498,7 @@ private Q_SLOTS:
         QFETCH(QString, clipboard);
         QFETCH(int, key);
         QFETCH(bool, automatic);
-        QFETCH(bool, taken);
+        QFETCH(QString, outcome);
         m_form->checkBoxTabManual->setChecked(automatic);
         m_box->setPlainText(before);
         Run(QStringLiteral("select:%1-%2").arg(from).arg(to), false);
@@ -488,7 +506,7 @@ private Q_SLOTS:
         m_messages.clear();
         SetClipboardText(clipboard);
         QTest::keyClick(m_box, Qt::Key(key), key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
-        if (taken) {
+        if (outcome == "taken") {
             const QString digits = QString(before.left(from) + clipboard + before.mid(to)).remove(QLatin1Char(' '));
             QCOMPARE(Text(), formatBytesForTest(digits));
             QCOMPARE(m_form->strLastValidData, Text());
@@ -498,7 +516,7 @@ private Q_SLOTS:
             QVERIFY(m_messages.isEmpty());
             return;
         }
-        // Refused: the box, its count and the result stay as they were; the user is told.
+        // Refused: the box, its count and the result stay as they were.
         const QString held = QString(before).remove(QLatin1Char(' '));
         QCOMPARE(Text(), before);
         QCOMPARE(m_box->textCursor().selectionStart(), from);
@@ -506,10 +524,24 @@ private Q_SLOTS:
         QCOMPARE(Count(), QString::number(held.size() / 2));
         // Never the digest of a cut paste: the digest of what the box holds, or none.
         QCOMPARE(Result(), automatic && !held.isEmpty() ? ExpectedDigest(held.toLatin1()) : QString());
+        if (outcome == "refused") {
+            QVERIFY(m_messages.isEmpty());
+            QCOMPARE(Status(), QStringLiteral("earlier status"));
+            return;
+        }
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].title, QStringLiteral("Input is too long"));
-        QCOMPARE(m_messages[0].message, QStringLiteral("For inputs bigger than 2048 bytes, please use the file view"));
-        QCOMPARE(Status(), QStringLiteral("Input too long"));
+        if (outcome == "too long") {
+            QCOMPARE(m_messages[0].title, QStringLiteral("Input is too long"));
+            QCOMPARE(m_messages[0].message,
+                     QStringLiteral("For inputs bigger than 2048 bytes, please use the file view"));
+            QCOMPARE(Status(), QStringLiteral("Input too long"));
+        } else {
+            QCOMPARE(outcome, QStringLiteral("does not fit"));
+            QCOMPARE(m_messages[0].title, QStringLiteral("Input does not fit"));
+            QCOMPARE(m_messages[0].message,
+                     QStringLiteral("The pasted text does not fit in the box, which holds 6143 characters"));
+            QCOMPARE(Status(), QStringLiteral("Input does not fit"));
+        }
     }
 
     // A refused change restores the text and touches nothing else, however the status and result

@@ -66,13 +66,13 @@ private Q_SLOTS:
         QCOMPARE(dialog.label1->text(),
                  QStringLiteral("Paste here to verify with any of the hashes. No spaces, please"));
         QCOMPARE(dialog.label1->pos(), QPoint(10, 13));
-        QCOMPARE(dialog.label1->font().family(), QStringLiteral("Calibri"));
+        QCOMPARE(dialog.label1->font().family(), QStringLiteral("Carlito"));
         QCOMPARE(dialog.label1->font().pointSizeF(), 9.0);
         QCOMPARE(dialog.btPaste->geometry(), QRect(7, 43, 24, 24));
         QCOMPARE(dialog.btPaste->text(), QString());
         QVERIFY(!dialog.btPaste->icon().isNull());
         QCOMPARE(dialog.tbHashToVerify->geometry(), QRect(35, 47, 323, 22));
-        QCOMPARE(dialog.tbHashToVerify->font().family(), QStringLiteral("Consolas"));
+        QCOMPARE(dialog.tbHashToVerify->font().family(), QStringLiteral("Inconsolata"));
         QCOMPARE(dialog.tbHashToVerify->font().pointSizeF(), 9.0);
         QCOMPARE(dialog.lbVerifyBytes->pos(), QPoint(322, 73));
         QCOMPARE(dialog.lbVerifyBytes->text(), QStringLiteral("0"));

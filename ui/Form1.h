@@ -220,8 +220,8 @@ public:
     void btTabManualCopy_Click(QObject* sender);
     void ctxMenuClear_Click(QObject* sender);
     void ctxMenuPaste_Click(QObject* sender);
-    // A paste of the user's that does not fit whole in the input box was refused.
-    void TabManualPasteTooLong(QObject* sender);
+    // A paste of the user's that does not fit whole in the input box was refused: the pasted text.
+    void TabManualPasteTooLong(const QString& pasted);
     // A paste of the user's could not read the clipboard: the failure's description.
     void TabManualPasteFailed(const QString& description);
     // The one calculation; it returns one of these.

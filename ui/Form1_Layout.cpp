@@ -116,8 +116,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QComboBox* MakeHashChoice(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* combo = Named(new NamedComboBox(parent), name);
+// A screen reader reads Qt's combo box on Linux by its current item, and what it chooses from the
+// label it is labelled by: the caption beside it, made its buddy. The caption has no '&', so this
+// adds no key.
+QComboBox* MakeHashChoice(QWidget* parent, const char* name, const QRect& geometry, QLabel* caption) {
+    auto* combo = Named(new QComboBox(parent), name);
     combo->setFont(MakeFont(kCalibri, 8.25));
     combo->setGeometry(geometry);
     combo->setEditable(false); // a drop-down list: no typing
@@ -127,6 +130,7 @@ QComboBox* MakeHashChoice(QWidget* parent, const char* name, const QRect& geomet
     }
     combo->setCurrentIndex(-1); // no selection until start-up picks one
     SetColour(combo, QPalette::Button, Colors::Silver);
+    caption->setBuddy(combo);
     return combo;
 }
 
@@ -169,7 +173,7 @@ void Form1::InitializeComponent() {
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, Colors::White);
     setAcceptDrops(true);
-    setWindowIcon(ApplicationPicture());
+    SetApplicationIcon(this);
 
     // Children in order of adding: tab control, status strip, menu strip.
     tabControl = Named(new QTabWidget(this), "tabControl");
@@ -218,7 +222,8 @@ void Form1::InitializeComponent() {
     }
     // The cancel control's tooltip tells its key as well.
     tsCancel->setToolTip(QStringLiteral("Cancel (Esc)"));
-    // What the boxes hold, for screen readers: their captions, where they have one, are labels of their own.
+    // What the boxes hold, for screen readers: their captions, where they have one, are labels of their
+    // own. The hash choices are read by their items and their captions (MakeHashChoice).
     const std::pair<QWidget*, QString> namedBoxes[] = {
         {tbTabSingleFilePath, QStringLiteral("Selected file")},
         {tbMD5, QStringLiteral("MD5 digest")},
@@ -226,10 +231,8 @@ void Form1::InitializeComponent() {
         {tbSHA256, QStringLiteral("SHA-256 digest")},
         {tbSHA512, QStringLiteral("SHA-512 digest")},
         {tbTabMultipleFilePath, QStringLiteral("Selected files")},
-        {cbTabMultiple, QStringLiteral("Choose hash")},
         {rtbTabMultiple, QStringLiteral("Report")},
         {rtbTabManualInput, QStringLiteral("Hexadecimal input")},
-        {cbTabManual, QStringLiteral("Choose hash")},
         {tbTabManualResult, QStringLiteral("Result")},
         {tsProgressBar, QStringLiteral("Progress")},
     };
@@ -297,7 +300,7 @@ void Form1::InitializeTabMultiple() {
     const QFont chooseFont = MakeFont(kCalibri, 9.75, true);
     labelTabMultipleChoose =
         MakeLabel(page, "labelTabMultipleChoose", QStringLiteral("Choose hash:"), &chooseFont, {42, 100});
-    cbTabMultiple = MakeHashChoice(page, "cbTabMultiple", {127, 99, 85, 21});
+    cbTabMultiple = MakeHashChoice(page, "cbTabMultiple", {127, 99, 85, 21}, labelTabMultipleChoose);
     btTabMutipleCalculate = MakeTextButton(page, "btTabMutipleCalculate", QStringLiteral("Calculate"), 9.75,
                                            {258, 91, 89, 33}, Colors::LightGreen);
 
@@ -346,7 +349,7 @@ void Form1::InitializeTabManual() {
     const QFont chooseFont = MakeFont(kCalibri, 9.75, true);
     labelTabManualChoose =
         MakeLabel(page, "labelTabManualChoose", QStringLiteral("Choose hash:"), &chooseFont, {175, 137});
-    cbTabManual = MakeHashChoice(page, "cbTabManual", {260, 135, 85, 21});
+    cbTabManual = MakeHashChoice(page, "cbTabManual", {260, 135, 85, 21}, labelTabManualChoose);
 
     const QFont bytesFont = MakeFont(kConsolas, 9, true);
     lbTabManualBytes = MakeLabel(page, "lbTabManualBytes", QStringLiteral("0"), &bytesFont, {562, 137});
@@ -521,7 +524,7 @@ void Form1::WireEvents() {
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyDown, &Form1::TabManualKeyDown);
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyPress, &Form1::TabManualKeyPressed);
     Wire(rtbTabManualInputEvents, &TextBoxEvents::KeyUp, &Form1::TabManualKeyUp);
-    Wire(rtbTabManualInputEvents, &TextBoxEvents::pasteTooLong, &Form1::TabManualPasteTooLong);
+    connect(rtbTabManualInputEvents, &TextBoxEvents::pasteTooLong, this, &Form1::TabManualPasteTooLong);
     connect(rtbTabManualInputEvents, &TextBoxEvents::pasteFailed, this, &Form1::TabManualPasteFailed);
     connect(rtbTabManualInput, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ctxMenu->popup(rtbTabManualInput->viewport()->mapToGlobal(pos)); });

@@ -268,10 +268,28 @@ void Form1::TabManualPasteFailed(const QString& description) {
     SetStatusLabel(description);
 }
 
-void Form1::TabManualPasteTooLong(QObject*) {
-    // A paste cut to fit would be hashed as if it were what the user chose; refused whole, it is
-    // told like any input that is too long, and the box keeps its text and its digest.
-    TabManualShowTooLong();
+void Form1::TabManualPasteTooLong(const QString& pasted) {
+    // A paste cut to fit would be hashed as if it were what the user chose: it is refused whole, and
+    // the box keeps its text and its digest. Text that is not hexadecimal is refused without a word,
+    // as it is when it fits. Hexadecimal is told why it stays out: more bytes than the tab hashes, as
+    // the calculation says it, or else only more characters than the box holds (its spacing).
+    if (!hasInvalidData(pasted)) {
+        return;
+    }
+    const QTextCursor caret = rtbTabManualInput->textCursor();
+    const QString current = TabManualText();
+    if (HexByteCount(current.left(caret.selectionStart()) + pasted + current.mid(caret.selectionEnd())) >
+        kManualInputMaxBytes) {
+        TabManualShowTooLong();
+        return;
+    }
+    {
+        FormMessageBox box(QStringLiteral("Input does not fit"),
+                           QStringLiteral("The pasted text does not fit in the box, which holds %1 characters")
+                               .arg(rtbTabManualInputEvents->MaxLength));
+        box.ShowDialog();
+    }
+    SetStatusLabel(QStringLiteral("Input does not fit"));
 }
 
 void Form1::ctxMenuClear_Click(QObject*) {

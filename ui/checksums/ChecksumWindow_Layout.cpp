@@ -3,9 +3,9 @@
 // font; only the verdict banner has colours of its own (ChecksumVerdict.h).
 #include "ui/checksums/ChecksumWindow.h"
 
-#include "resources/Pictures.h"
 #include "ui/checksums/ChecksumResultsModel.h"
 #include "ui/toolkit/Application.h"
+#include "ui/toolkit/Styles.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -166,7 +166,7 @@ void ChecksumWindow::InitializeComponent() {
     setObjectName(QStringLiteral("ChecksumWindow"));
     setWindowTitle(QStringLiteral("Checksum files \u2014 Quorvel"));
     setAcceptDrops(true);
-    setWindowIcon(ApplicationPicture());
+    SetApplicationIcon(this);
     resize(860, 600);
     setMinimumSize(520, 420);
 

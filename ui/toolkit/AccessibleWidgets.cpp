@@ -1,6 +1,5 @@
 #include "ui/toolkit/AccessibleWidgets.h"
 
-#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QMetaObject>
@@ -24,44 +23,6 @@ public:
     }
 };
 
-// A combo box as Qt presents one (its list as the one child, opened by the show-menu and press
-// actions, the current item as its value), named by its own accessible name.
-class AccessibleNamedComboBox : public QAccessibleWidget {
-public:
-    explicit AccessibleNamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Value ? Combo()->currentText() : QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.expanded = Combo()->view()->isVisible();
-        return state;
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child != nullptr && child->object() == Combo()->view() ? 0 : -1;
-    }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& actionName) override {
-        if (actionName != showMenuAction() && actionName != pressAction()) {
-            return;
-        }
-        if (Combo()->view()->isVisible()) {
-            Combo()->hidePopup();
-        } else {
-            Combo()->showPopup();
-        }
-    }
-
-private:
-    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
-};
-
 QHash<QString, QAccessible::Role>& ExposedRoles() {
     static QHash<QString, QAccessible::Role> roles;
     return roles;
@@ -74,9 +35,6 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("quorvel::StatusLabel")) {
         return new AccessibleStatusLabel(static_cast<StatusLabel*>(widget));
-    }
-    if (className == QLatin1String("quorvel::NamedComboBox")) {
-        return new AccessibleNamedComboBox(static_cast<NamedComboBox*>(widget));
     }
     const auto role = ExposedRoles().constFind(className);
     if (role != ExposedRoles().constEnd()) {
@@ -117,10 +75,6 @@ void StatusLabel::ShowMessage(const QString& message) {
 
 void StatusLabel::ShowQuietly(const QString& text) {
     setText(text);
-}
-
-NamedComboBox::NamedComboBox(QWidget* parent) : QComboBox(parent) {
-    InstallFactory();
 }
 
 } // namespace quorvel

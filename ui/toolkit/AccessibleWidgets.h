@@ -1,10 +1,8 @@
 // What screen readers are told of the program's windows and of the few widgets whose Qt interface
-// tells them too little: the role a window has, the status line that announces its messages, and a
-// drop-down list that keeps its own name.
+// tells them too little: the role a window has, and the status line that announces its messages.
 #pragma once
 
 #include <QAccessible>
-#include <QComboBox>
 #include <QLabel>
 #include <QString>
 
@@ -31,14 +29,6 @@ public:
     // Shows the text without announcing it: what changes many times a second, as a job's progress,
     // would drown every other word.
     void ShowQuietly(const QString& text);
-};
-
-// A drop-down list whose accessible name is its own on every platform. Qt names a combo box after
-// its current item on Linux; here the name says what is chosen, and the current item is its value.
-class NamedComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit NamedComboBox(QWidget* parent = nullptr);
 };
 
 } // namespace quorvel

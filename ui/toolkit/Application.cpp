@@ -4,23 +4,111 @@
 #include "resources/Pictures.h"
 
 #include <QApplication>
-#include <QFont>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 namespace quorvel {
 
+namespace {
+
+// The thread that loads the font configuration, waited for before the first window, or at the latest
+// when the program ends.
+struct FontLoader {
+    std::thread thread;
+    ~FontLoader() { Wait(); }
+    void Wait() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
+FontLoader& TheFontLoader() {
+    static FontLoader loader;
+    return loader;
+}
+
+// A picture of the style's own, read from its file the first time it is drawn or measured.
+class StylePictureEngine : public QIconEngine {
+public:
+    StylePictureEngine(const QStyle* style, QStyle::StandardPixmap which) : m_style(style), m_which(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Read().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Read().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Read().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Read().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Read().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("quorvel-style-picture"); }
+    QIconEngine* clone() const override { return new StylePictureEngine(m_style, m_which); }
+    // The style has a picture for each of them.
+    bool isNull() override { return false; }
+
+private:
+    QIcon& Read() {
+        if (!m_read && m_style != nullptr) {
+            m_icon = m_style->standardIcon(m_which);
+            m_read = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<const QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QIcon m_icon;
+    bool m_read = false;
+};
+
+// The application's style, with the arrow of a menu bar's overflow button read when it is first
+// shown. Qt's style reads it from a PNG file as each menu bar is made, and that first read of a
+// picture file loads every picture-format plug-in (GIF, ICO, JPEG, SVG...): at start-up, for a
+// button that shows only when the menus do not fit.
+class ApplicationStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) {
+            return QIcon(new StylePictureEngine(baseStyle(), which));
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+} // namespace
+
+void StartLoadingFonts() {
+    FontLoader& loader = TheFontLoader();
+    if (!loader.thread.joinable()) {
+        loader.thread = std::thread([] { FcInit(); });
+    }
+}
+
 void SetUpApplication() {
+    // Two threads loading the configuration at once would each load all of it: Qt's first font waits.
+    TheFontLoader().Wait();
     InitPictures();
     // One look on every desktop, close to the flat desktop style the layout was drawn for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
+        QApplication::setStyle(new ApplicationStyle(style));
     }
-    // Metric-compatible or same-kind stand-ins for the fonts the layout names.
-    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
-    QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("Inconsolata"));
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"));
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
 }
 
 void CloseEveryWindow() {

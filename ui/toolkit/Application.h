@@ -3,8 +3,13 @@
 
 namespace quorvel {
 
-// One style on every desktop, the substitutes for the fonts the layout names, and the compiled-in
-// pictures. Needs the QApplication to exist.
+// Starts reading the font configuration on a thread of its own, before the QApplication is made, so
+// that it is read while the program connects to the display. For the windows only: the command line
+// never reads it.
+void StartLoadingFonts();
+
+// One style on every desktop and the compiled-in pictures; waits for the font configuration to be
+// read. Needs the QApplication to exist.
 void SetUpApplication();
 
 // Quit: asks every window to close, each on its own. QApplication::closeAllWindows stops at the first

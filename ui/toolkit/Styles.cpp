@@ -10,13 +10,19 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -32,10 +38,51 @@ double Luminance(const QColor& colour) {
     return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
 }
 
+// The fonts the layout names, each with its metric-compatible or same-kind stand-ins, best first.
+struct FontChoice {
+    const char* named;
+    std::array<const char*, 2> standIns;
+};
+constexpr FontChoice kFontChoices[] = {
+    {"Calibri", {"Carlito"}},
+    {"Consolas", {"Inconsolata"}},
+    {"Segoe UI", {"Noto Sans", "DejaVu Sans"}},
+};
+
+// The family the font is asked for by: the one the layout names where it is installed, else its first
+// installed stand-in. A family Qt does not have sends it to fontconfig to sort every installed font by
+// likeness, once for each family and style, before it tries the substitutes; one it has is loaded at
+// once. What is drawn is the same either way.
+QString InstalledFamily(const QString& named) {
+    static const std::vector<std::pair<QString, QString>> chosen = [] {
+        const QStringList installed = QFontDatabase::families();
+        std::vector<std::pair<QString, QString>> pairs;
+        for (const FontChoice& choice : kFontChoices) {
+            QString family = QLatin1String(choice.named);
+            if (!installed.contains(family, Qt::CaseInsensitive)) {
+                for (const char* standIn : choice.standIns) {
+                    if (standIn != nullptr && installed.contains(QLatin1String(standIn), Qt::CaseInsensitive)) {
+                        family = QLatin1String(standIn);
+                        break;
+                    }
+                }
+            }
+            pairs.emplace_back(QLatin1String(choice.named), family);
+        }
+        return pairs;
+    }();
+    for (const auto& [layoutFamily, family] : chosen) {
+        if (layoutFamily == named) {
+            return family;
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 QFont MakeFont(const QString& family, double pointSize, bool bold) {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -161,6 +208,43 @@ void ApplyPictureButtonStyle(QPushButton* button, const QColor& background) {
                                          "QPushButton:pressed { background-color: rgb(204, 228, 247); "
                                          "border-color: rgb(0, 84, 153); }")
                               .arg(StyleSheetColour(background)));
+}
+
+namespace {
+
+// Adds the large sizes of the program's icon once the window is on the screen. Drawn from the SVG at
+// 128 and 256 pixels and sent to the display with the window, they would hold up its first showing;
+// nothing shows them before the window is up (title bars and task bars take 16 to 64 pixels).
+class LargeIconOnceShown : public QObject {
+public:
+    explicit LargeIconOnceShown(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle() != nullptr) {
+            m_window->removeEventFilter(this);
+            m_window->windowHandle()->installEventFilter(this);
+        } else if (watched != m_window && event->type() == QEvent::Expose &&
+                   static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Once the window has been drawn on this expose.
+            QTimer::singleShot(0, m_window, [window = m_window] { window->setWindowIcon(ApplicationPicture()); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void SetApplicationIcon(QWidget* window) {
+    window->setWindowIcon(SmallApplicationPicture());
+    new LargeIconOnceShown(window);
 }
 
 void ApplyMessageDialogLook(QDialog* dialog, const QFont& font) {

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace quorvel {
 
-// Point sizes are the desktop toolkit's; fonts missing here are substituted (SetUpApplication).
+// A font the layout names, at the desktop toolkit's point size: in that family where it is installed,
+// else in an installed stand-in with its metrics or of its kind.
 QFont MakeFont(const QString& family, double pointSize, bool bold = false);
 
 // "rgb(r, g, b)", for a style sheet.
@@ -37,6 +38,10 @@ void UseLightPalette(QWidget* window);
 void ApplyPopupStyle(QPushButton* button, const QColor& background);
 // The standard raised button that shows a picture stretched over it.
 void ApplyPictureButtonStyle(QPushButton* button, const QColor& background);
+
+// Gives the window the program's icon: at the sizes title bars and task bars show at once, and with the
+// large ones of window switchers too as soon as the window is on the screen.
+void SetApplicationIcon(QWidget* window);
 
 // The look of the program's small message windows (the message window, the About window): white,
 // slightly see-through, the dialog picture as their icon.

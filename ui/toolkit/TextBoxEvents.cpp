@@ -94,7 +94,7 @@ void TextBoxEvents::PastePlainText(const QString& text) {
     const int room = Room();
     if (m_text != nullptr) {
         if (room >= 0 && text.size() > room) {
-            Q_EMIT pasteTooLong();
+            Q_EMIT pasteTooLong(text);
             return;
         }
         QTextCursor cursor = m_text->textCursor();

@@ -40,8 +40,8 @@ public:
 
     // What the user may type or paste: at most this many characters; 0 means no limit. Text set by
     // the program is not limited. A paste that would go beyond it is refused whole in a multi-line
-    // box (pasteTooLong says so: cut to fit, it would bring in less than the user chose) and cut to
-    // fit in a single-line box.
+    // box (pasteTooLong says so, with the text: cut to fit, it would bring in less than the user
+    // chose) and cut to fit in a single-line box.
     int MaxLength = 0;
 
     // How many more characters the user may add in place of the current selection; -1 without a
@@ -58,7 +58,7 @@ Q_SIGNALS:
     void KeyDown(KeyEventArgs& e);
     void KeyPress(KeyPressEventArgs& e);
     void KeyUp(KeyEventArgs& e);
-    void pasteTooLong();
+    void pasteTooLong(const QString& text);
     void pasteFailed(const QString& description);
 
 protected:
