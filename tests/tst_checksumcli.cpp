@@ -687,8 +687,6 @@ void TestChecksumCli::checkVeryLongName() {
     // byte of the name; quoting alone once took 24 for each.
     QFETCH(QByteArray, piece);
     constexpr qsizetype kNameBytes = 16 << 20;
-    constexpr rlim_t kProgramBytes = 64 << 20;
-    constexpr rlim_t kBytesPerNameByte = 16;
     const QByteArray name = piece.repeated(kNameBytes / piece.size() + 1).first(kNameBytes - 4) + ".bin";
     const QByteArray digest(64, 'e');
     const QByteArray line = ChecksumNameNeedsEscape(name) ? "\\" + digest + "  " + EscapeChecksumName(name) + '\n'
@@ -699,6 +697,8 @@ void TestChecksumCli::checkVeryLongName() {
     std::function<void()> limitMemory;
 #ifndef QUORVEL_ADDRESS_SANITIZER
     limitMemory = [] {
+        constexpr rlim_t kProgramBytes = 64 << 20;
+        constexpr rlim_t kBytesPerNameByte = 16;
         const rlimit limit{kProgramBytes + kBytesPerNameByte * kNameBytes,
                            kProgramBytes + kBytesPerNameByte * kNameBytes};
         ::setrlimit(RLIMIT_DATA, &limit);
