@@ -2,7 +2,9 @@
 // window being mapped on a real X server (the server's MapNotify), against a bare Qt window of the
 // same size (quorvel_bench_bare_window) started the same way, in turns, in the same run. The bare
 // window is what Qt itself takes to start and put a window up on this machine; the ratio of the
-// medians is what the program adds to that, and the aim is 1.5 at most.
+// medians is what the program adds to that, and the aim is 1.5 at most. The same bare window with one
+// line of text on it is measured too: what any window that says something pays for its first font
+// (the font configuration, the list of installed fonts, one font loaded, the text shaped).
 //
 // The bare window is given the size the program's window was mapped with. Each kind is started once
 // first, unmeasured, so that both find the libraries and fonts in the cache. The X server is the
@@ -199,21 +201,29 @@ int main(int argc, char** argv) {
     const QString bare = QStringLiteral(QUORVEL_BARE_WINDOW);
     const Mapped first = watcher.Launch(quorvel, {}, environment);
     const QStringList size{QString::number(first.width), QString::number(first.height)};
+    const QStringList withText = size + QStringList{QStringLiteral("Single file")};
     watcher.Launch(bare, size, environment);
+    watcher.Launch(bare, withText, environment);
 
     std::vector<double> quorvelMs;
     std::vector<double> bareMs;
+    std::vector<double> textMs;
     for (int run = 0; run < runs; ++run) {
         quorvelMs.push_back(watcher.Launch(quorvel, {}, environment).ms);
         bareMs.push_back(watcher.Launch(bare, size, environment).ms);
+        textMs.push_back(watcher.Launch(bare, withText, environment).ms);
     }
     const Summary q = Summarise(quorvelMs);
     const Summary b = Summarise(bareMs);
+    const Summary t = Summarise(textMs);
     std::printf("\nFrom process start to the window mapped, %d runs of each in turns on %s%s, %dx%d\n", runs,
                 qPrintable(display), xvfb ? " (Xvfb)" : "", first.width, first.height);
     std::printf("%-16s %10s %10s %10s\n", "", "median", "min", "max");
     std::printf("%-16s %7.1f ms %7.1f ms %7.1f ms\n", "quorvel", q.median, q.min, q.max);
     std::printf("%-16s %7.1f ms %7.1f ms %7.1f ms\n", "bare Qt window", b.median, b.min, b.max);
-    std::printf("ratio of the medians: %.2f (aim: %.1f at most)\n", q.median / b.median, kAimRatio);
+    std::printf("%-16s %7.1f ms %7.1f ms %7.1f ms\n", "  with a label", t.median, t.min, t.max);
+    std::printf("ratio of the medians: %.2f (aim: %.1f at most); against the window with a label: %.2f; the label "
+                "alone: %.2f\n",
+                q.median / b.median, kAimRatio, q.median / t.median, t.median / b.median);
     return 0;
 }
