@@ -366,7 +366,7 @@ bool SumPaths(const QStringList& arguments, EAlgorithm alg, ChecksumStyle style,
 // Flushes standard output and reports a failure to write it, as coreutils does at exit: with the
 // reason when the last write failed, without one when an earlier write had already failed; and, when
 // the program was started without one, a standard output that was written to, or a standard input that
-// was read, with the reason closing it gives.
+// was read, with the reason closing it gives. Any of these, or a message lost, makes the status 1.
 int Finish(int status) {
     const bool failedBefore = std::ferror(stdout) != 0;
     errno = 0;
@@ -381,6 +381,11 @@ int Finish(int status) {
     }
     if (g_inputClosed && g_readStandardInput) {
         Warn({"standard input: ", Local(SystemErrorText(EBADF))});
+        status = 1;
+    }
+    // A message that could not be written (standard error closed or full) fails the run too, as it
+    // does for coreutils, although it cannot say so.
+    if (std::ferror(stderr) != 0) {
         status = 1;
     }
     return status;

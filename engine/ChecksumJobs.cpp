@@ -712,7 +712,8 @@ ChecksumJobOutcome RunUnlistedFilesJob(const UnlistedFilesRequest& request, cons
         }
         if (item.kind == FoundItem::Kind::File && !known.contains(CleanPath(item.path))) {
             sink.FileUnlisted(ChecksumName::FromBytes(item.name));
-        } else if (item.kind == FoundItem::Kind::Error) {
+        } else if (item.kind == FoundItem::Kind::Error && item.errorNumber != ENOENT) {
+            // A link that leads nowhere is no file left out.
             sink.NotSearched(ChecksumName::FromBytes(item.name), item.errorNumber);
         }
         progress.itemsDone.fetch_add(1);

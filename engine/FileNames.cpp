@@ -52,7 +52,7 @@ QByteArray TemporaryStem(const QByteArray& targetName) {
         }
         name.truncate(cut);
     }
-    return '.' + name + '.';
+    return '.' + name + ".quorvel-";
 }
 
 QString Hex(unsigned value, int digits) {

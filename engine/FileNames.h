@@ -49,7 +49,8 @@ QByteArray NativeBytesOfPath(const QString& path);
 
 // The temporary file a save writes beside its target before the file takes the target's place:
 // "." + the target's name (at most its first 200 bytes, never cut inside a UTF-8 sequence, so that the
-// temporary name stays within the 255 bytes a name may have) + "." + six random letters or digits.
+// temporary name stays within the 255 bytes a name may have) + ".quorvel-" + six random letters or
+// digits: hidden, and telling whose it is, so that no file of the user's is ever taken for one.
 QByteArray TemporaryNameBeside(const QByteArray& targetName);
 // Whether name is one TemporaryNameBeside can give for the target.
 bool IsTemporaryNameBeside(const QByteArray& targetName, const QByteArray& name);

@@ -861,6 +861,11 @@ void TestChecksumCli::streamErrorsAgreeWithCoreutils_data() {
         << QStringList{"--check", "--status", "SHA256SUMS"} << QStringList{"sha256sum", "-c", "--status", "SHA256SUMS"}
         << ">&-";
     QTest::newRow("sum, no standard error") << sum << sha256sum << "2>&-";
+    QTest::newRow("check with a warning, no standard error")
+        << QStringList{"--check", "-w", "IMPROPER"} << QStringList{"sha256sum", "-c", "-w", "IMPROPER"} << "2>&-";
+    QTest::newRow("check with a warning, standard error full")
+        << QStringList{"--check", "-w", "IMPROPER"} << QStringList{"sha256sum", "-c", "-w", "IMPROPER"}
+        << "2> /dev/full";
     // Without a standard input, the first descriptor the program opens must not become one.
     QTest::newRow("sum of standard input, none") << QStringList{"--sum"} << QStringList{"sha256sum"} << "<&-";
     QTest::newRow("sum of -, none") << QStringList{"--sum", "-"} << QStringList{"sha256sum", "-"} << "<&-";
@@ -880,10 +885,12 @@ void TestChecksumCli::streamErrorsAgreeWithCoreutils() {
         QSKIP("No /dev/full to write to");
     }
     WriteFile(Path("SHA256SUMS"), Lines("sha256sum", {"plain.txt", "with space"}));
+    WriteFile(Path("IMPROPER"), "not a checksum line\n" + Lines("sha256sum", {"plain.txt"}));
     const QString command = "exec \"$@\" " + redirection;
     const Run expected = RunProgram("sh", QStringList{"-c", command, "sh"} + coreutils, m_corpus.path());
     const Run actual = RunProgram("sh", QStringList{"-c", command, "sh", Quorvel()} + quorvel, m_corpus.path());
     QFile::remove(m_corpus.path() + "/SHA256SUMS");
+    QFile::remove(m_corpus.path() + "/IMPROPER");
     QCOMPARE(actual.out, expected.out);
     QCOMPARE(actual.err, AsQuorvelMessages(expected.err, "sha256sum"));
     QCOMPARE(actual.exitCode, expected.exitCode);

@@ -703,7 +703,7 @@ void TestChecksumJobs::makeLeavesOutTheFileBeingMade() {
     // A checksum file made in the folder it lists: neither it, nor another name of it, nor the file a
     // save writes beside it may be listed, or the new file would fail its own check.
     for (const QByteArray& name : {QByteArray("a"), QByteArray("b"), QByteArray("SHA256SUMS"),
-                                   QByteArray(".SHA256SUMS.Ab12Cd"), QByteArray(".SHA256SUMS.notmine")}) {
+                                   QByteArray(".SHA256SUMS.quorvel-Ab12Cd"), QByteArray(".SHA256SUMS.backup")}) {
         WriteFile(Path(name), name);
     }
     QCOMPARE(::link(Path("SHA256SUMS").constData(), Path("same-as-sums").constData()), 0);
@@ -717,7 +717,7 @@ void TestChecksumJobs::makeLeavesOutTheFileBeingMade() {
     QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
     QStringList listed = recorder.Names(MadeStatus::Digested);
     listed.sort();
-    QCOMPARE(listed, (QStringList{".SHA256SUMS.notmine", "a", "b"}));
+    QCOMPARE(listed, (QStringList{".SHA256SUMS.backup", "a", "b"}));
     QCOMPARE(progress.itemsTotal.load(), 3);
 }
 

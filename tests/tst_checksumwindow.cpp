@@ -14,6 +14,7 @@
 #include "ui/toolkit/Desktop.h"
 #include "ui/toolkit/FileDialogs.h"
 #include "ui/toolkit/Styles.h"
+#include "ui/toolkit/TextFile.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -215,7 +217,6 @@ private Q_SLOTS:
     void createSkipsAFifoChosenOnItsOwn();
     void createCancelledWritesNothing();
     void saveIsNeverLetGoHalfWay();
-    void cancelBeforeTheSaveSavesNothing();
     void drops();
     void hundredThousandRows();
     void openContainingFolder();
@@ -715,7 +716,7 @@ void TestChecksumWindow::createLeavesOutItsOwnFile() {
     QCOMPARE(::link(QFile::encodeName(dir.filePath("SHA256SUMS")).constData(),
                     QFile::encodeName(dir.filePath("also SHA256SUMS")).constData()),
              0);
-    WriteFile(dir.filePath(".SHA256SUMS.k3Xq9Z"), "left by a save that was cut off\n");
+    WriteFile(dir.filePath(".SHA256SUMS.quorvel-k3Xq9Z"), "left by a save that was cut off\n");
     ChecksumWindow window;
     window.AddInputs({dir.path()});
     QCOMPARE(window.ProposedFolder(), QDir(dir.path()).absolutePath());
@@ -771,80 +772,48 @@ void TestChecksumWindow::createCancelledWritesNothing() {
     QCOMPARE(window.createVerdictLabel->text(), QStringLiteral("\u26a0 Cancelled: SHA256SUMS was not saved"));
 }
 
-namespace {
-
-// The make job's last step as the window runs it, held where a slow disk would hold it: the file
-// listed, the save begun (or refused, when cancelled first), and the save finished once released.
-struct HeldSave {
-    std::atomic<bool> release{false};
-    std::atomic<bool> began{false};
-    std::atomic<bool> refused{false};
-    std::atomic<bool> waitForCancel{false}; // wait for the window's cancel before asking to save
-
-    ChecksumTask::Work Work() {
-        return [this](ChecksumTask::Channel& channel) {
-            ChecksumRow row;
-            row.name.text = QStringLiteral("one");
-            row.status = RowStatus::Listed;
-            channel.AddRow(row);
-            while (waitForCancel && !channel.Cancel()) {
-                QThread::msleep(1);
-            }
-            if (!channel.CommitToFinish()) {
-                refused = true;
-                return ChecksumJobOutcome{ChecksumJobEnd::Cancelled, QString()};
-            }
-            began = true;
-            while (!release) {
-                QThread::msleep(1);
-            }
-            return ChecksumJobOutcome{};
-        };
-    }
-};
-
-} // namespace
-
 void TestChecksumWindow::saveIsNeverLetGoHalfWay() {
-    // A save that takes longer than the grace a stalled job is given (a slow network disk) is neither
-    // let go of nor called cancelled: the window waits for it, says it is saving, and closes once the
-    // file is whole when it was asked to close meanwhile.
+    // A save that takes longer than the grace a stalled job is given (a slow network disk), cancelled and
+    // closed meanwhile: it is neither let go of nor called cancelled. The window says it is saving, waits
+    // for the file to be whole, then closes, and no temporary file is left beside it.
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("one"), "1");
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    SetBeforeReplacingForTesting([held, reached] {
+        *reached = true;
+        while (*held) {
+            QThread::msleep(1);
+        }
+    });
+    const auto release = qScopeGuard([held] {
+        *held = false;
+        SetBeforeReplacingForTesting(nullptr);
+    });
     ChecksumWindow window;
     window.show();
-    window.ShowPage(ChecksumWindow::Page::Create);
-    HeldSave save;
+    window.AddInputs({dir.filePath("one")});
+    FileDialogBase::QueueNextAnswer(QStringList{dir.filePath("SHA256SUMS")});
     QSignalSpy done(&window, &ChecksumWindow::createIdle);
-    QVERIFY(window.createTask->Start(save.Work()));
-    QVERIFY(QTest::qWaitFor([&] { return save.began.load(); }, kWaitMs));
+    window.CreateChecksumFile();
+    QVERIFY(QTest::qWaitFor([&] { return reached->load(); }, kWaitMs));
     QVERIFY(QTest::qWaitFor([&] { return window.createVerdictLabel->text().contains("Saving"); }, kWaitMs));
     QVERIFY(!window.cancelAction->isEnabled());
     QVERIFY(!window.createCancelButton->isEnabled());
 
-    window.CancelWork();
+    QTest::keyClick(window.inputsList, Qt::Key_Escape);
     window.close();
     QTest::qWait(3 * int(JobThread::kGrace.count()));
-    QVERIFY(window.createTask->IsRunning());
     QVERIFY(window.isVisible());
     QCOMPARE(done.count(), 0);
     QVERIFY2(window.createVerdictLabel->text().contains("the window closes once it is saved"),
              qPrintable(window.createVerdictLabel->text()));
 
-    save.release = true;
+    *held = false;
     QVERIFY(done.wait(kWaitMs));
     QVERIFY(!window.isVisible());
-}
-
-void TestChecksumWindow::cancelBeforeTheSaveSavesNothing() {
-    ChecksumWindow window;
-    window.ShowPage(ChecksumWindow::Page::Create);
-    HeldSave save;
-    save.waitForCancel = true;
-    QSignalSpy done(&window, &ChecksumWindow::createIdle);
-    QVERIFY(window.createTask->Start(save.Work()));
-    window.CancelWork();
-    QVERIFY(done.wait(kWaitMs));
-    QVERIFY(save.refused);
-    QVERIFY(!save.began);
+    QCOMPARE(ReadFile(dir.filePath("SHA256SUMS")), Hash("1") + "  one\n");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"SHA256SUMS", "one"}));
 }
 
 void TestChecksumWindow::drops() {

@@ -57,15 +57,36 @@ private Q_SLOTS:
         QVERIFY(!thread.WaitFor(std::chrono::milliseconds(10)));
         QVERIFY(expired.wait(kWaitMs));
         auto freed = std::make_shared<std::atomic<bool>>(false);
-        QVERIFY(thread.LetGo(std::shared_ptr<void>(new int(1), [freed](void* p) {
-            delete static_cast<int*>(p);
-            *freed = true;
-        })));
+        QCOMPARE(thread.LetGo(std::shared_ptr<void>(new int(1),
+                                                    [freed](void* p) {
+                                                        delete static_cast<int*>(p);
+                                                        *freed = true;
+                                                    })),
+                 JobThread::Stopped::LetGo);
         QVERIFY(!thread.IsRunning());
         QVERIFY(thread.Link().stop);
         QVERIFY(!*freed);
         gate.open = true;
         QTRY_VERIFY(*freed);
+    }
+
+    // Let go of just after it returned, a job is waited for instead, and what it was to keep is released
+    // at once rather than held until the next job.
+    void jobThatHasReturnedIsWaitedFor() {
+        JobThread thread;
+        std::atomic<bool> returned{false};
+        thread.Start([&returned](JobLink&) { returned = true; });
+        QTRY_VERIFY(returned);
+        QThread::msleep(20);
+        auto freed = std::make_shared<std::atomic<bool>>(false);
+        QCOMPARE(thread.LetGo(std::shared_ptr<void>(new int(1),
+                                                    [freed](void* p) {
+                                                        delete static_cast<int*>(p);
+                                                        *freed = true;
+                                                    })),
+                 JobThread::Stopped::Ended);
+        QVERIFY(*freed);
+        QVERIFY(!thread.IsRunning());
     }
 
     // A job that comes back within the grace is not said to be stalled.
@@ -98,7 +119,8 @@ private Q_SLOTS:
         thread.Cancel();
         QTest::qWait(2 * int(JobThread::kGrace.count()));
         QCOMPARE(expired.count(), 0);
-        QVERIFY(!thread.LetGo());
+        QCOMPARE(thread.LetGo(), JobThread::Stopped::Finishing);
+        QCOMPARE(thread.StopWithin(), JobThread::Stopped::Finishing);
         QVERIFY(thread.IsRunning());
         gate.open = true;
         thread.Join();
@@ -133,7 +155,7 @@ private Q_SLOTS:
         } else if (request == 1) {
             thread.RequestStop();
         } else {
-            QVERIFY(thread.LetGo());
+            QCOMPARE(thread.LetGo(), JobThread::Stopped::LetGo);
         }
         shared->gate.open = true;
         QTRY_VERIFY(shared->done);

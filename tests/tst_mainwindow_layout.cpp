@@ -1,5 +1,6 @@
 // The main window as built: every control by name with its kind, text, font, place, size and
 // state, the keyboard order of each page, the status strip and the Help keys.
+#include "tests/DrawnFamily.h"
 #include "tests/WindowTest.h"
 #include "ui/Form1.h"
 
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace quorvel;
+using quorvel::testing::DrawnFamily;
 
 namespace {
 
@@ -144,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(form.menuStrip1->geometry(), QRect(0, 0, 610, 24));
         QCOMPARE(form.statusStrip->geometry(), QRect(0, 325, 610, 26));
         QCOMPARE(form.tabControl->geometry(), QRect(0, 27, 613, 302));
-        QCOMPARE(QFontInfo(form.tabControl->font()).family(), QStringLiteral("Carlito"));
+        QCOMPARE(QFontInfo(form.tabControl->font()).family(), DrawnFamily("Calibri"));
     }
 
     void pages_data() {
@@ -154,13 +156,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("acceptsDrops");
         QTest::newRow("single") << "tabSingle"
                                 << "Single file"
-                                << "Noto Sans" << true;
+                                << "Segoe UI" << true;
         QTest::newRow("multiple") << "tabMultiple"
                                   << "Multiple files"
-                                  << "Noto Sans" << true;
+                                  << "Segoe UI" << true;
         QTest::newRow("manual") << "tabManual"
                                 << "Manual input"
-                                << "Carlito" << false;
+                                << "Calibri" << false;
     }
     void pages() {
         QFETCH(QString, name);
@@ -176,16 +178,15 @@ private Q_SLOTS:
         QCOMPARE(form.tabControl->currentIndex(), 0);
         form.tabControl->setCurrentIndex(index);
         QCOMPARE(QRect(page->mapTo(form.tabControl, QPoint(0, 0)), page->size()), QRect(4, 23, 605, 275));
-        QCOMPARE(page->font().family(), family);
-        QCOMPARE(QFontInfo(page->font()).family(), family);
+        QCOMPARE(page->font().family(), DrawnFamily(family));
+        QCOMPARE(QFontInfo(page->font()).family(), DrawnFamily(family));
         QCOMPARE(page->font().pointSizeF(), 9.0);
         if (acceptsDrops) {
             QVERIFY(page->acceptDrops());
         } // The manual-input page refuses drops; how, in Qt, is the drag-and-drop tests' matter.
     }
 
-    // The families are those drawn where the layout's own (Calibri, Consolas, Segoe UI) are missing, as
-    // on the machines scripts/deps sets up: their stand-ins Carlito, Inconsolata and Noto Sans.
+    // The families the layout names; each is drawn in its stand-in where the machine does not have it.
     void controls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parentName");
@@ -204,65 +205,62 @@ private Q_SLOTS:
                                 << flags;
         };
         // Single file.
-        row("btTabSingleBrowse", "tabSingle", "QPushButton", "Browse File", "Carlito", 9.75, false, {258, 16, 89, 33},
+        row("btTabSingleBrowse", "tabSingle", "QPushButton", "Browse File", "Calibri", 9.75, false, {258, 16, 89, 33},
             None);
-        row("tbTabSingleFilePath", "tabSingle", "QLineEdit", "", "Inconsolata", 9.75, false, {1, 58, 600, 23},
+        row("tbTabSingleFilePath", "tabSingle", "QLineEdit", "", "Consolas", 9.75, false, {1, 58, 600, 23},
             ReadOnly | Disabled | NoTabStop | Centred);
-        row("btTabSingleMD5", "tabSingle", "QPushButton", "MD5", "Carlito", 8.25, false, {9, 106, 54, 23}, None);
-        row("btTabSingleSHA1", "tabSingle", "QPushButton", "SHA-1", "Carlito", 8.25, false, {9, 135, 54, 23}, None);
-        row("btTabSingleSHA256", "tabSingle", "QPushButton", "SHA-256", "Carlito", 8.25, false, {9, 164, 54, 23}, None);
-        row("btTabSingleSHA512", "tabSingle", "QPushButton", "SHA-512", "Carlito", 8.25, false, {9, 193, 54, 23}, None);
-        row("tbMD5", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 107, 489, 22}, ReadOnly | NoTabStop);
-        row("tbSHA1", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 138, 489, 22}, ReadOnly | NoTabStop);
-        row("tbSHA256", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 167, 489, 22},
-            ReadOnly | NoTabStop);
-        row("tbSHA512", "tabSingle", "QLineEdit", "", "Inconsolata", 9, false, {74, 193, 489, 22},
-            ReadOnly | NoTabStop);
-        row("btCopyMD5", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 104, 24, 24}, None);
-        row("btCopySHA1", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 134, 24, 24}, None);
-        row("btCopySHA256", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 164, 24, 24}, None);
-        row("btCopySHA512", "tabSingle", "QPushButton", "", "Noto Sans", 9, false, {571, 190, 24, 24}, None);
-        row("btTabSingleVerify", "tabSingle", "QPushButton", "Verify", "Carlito", 9.75, false, {9, 233, 54, 23}, None);
-        row("btTabSingleSaveAll", "tabSingle", "QPushButton", "Save all to text file", "Carlito", 9.75, false,
+        row("btTabSingleMD5", "tabSingle", "QPushButton", "MD5", "Calibri", 8.25, false, {9, 106, 54, 23}, None);
+        row("btTabSingleSHA1", "tabSingle", "QPushButton", "SHA-1", "Calibri", 8.25, false, {9, 135, 54, 23}, None);
+        row("btTabSingleSHA256", "tabSingle", "QPushButton", "SHA-256", "Calibri", 8.25, false, {9, 164, 54, 23}, None);
+        row("btTabSingleSHA512", "tabSingle", "QPushButton", "SHA-512", "Calibri", 8.25, false, {9, 193, 54, 23}, None);
+        row("tbMD5", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 107, 489, 22}, ReadOnly | NoTabStop);
+        row("tbSHA1", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 138, 489, 22}, ReadOnly | NoTabStop);
+        row("tbSHA256", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 167, 489, 22}, ReadOnly | NoTabStop);
+        row("tbSHA512", "tabSingle", "QLineEdit", "", "Consolas", 9, false, {74, 193, 489, 22}, ReadOnly | NoTabStop);
+        row("btCopyMD5", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 104, 24, 24}, None);
+        row("btCopySHA1", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 134, 24, 24}, None);
+        row("btCopySHA256", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 164, 24, 24}, None);
+        row("btCopySHA512", "tabSingle", "QPushButton", "", "Segoe UI", 9, false, {571, 190, 24, 24}, None);
+        row("btTabSingleVerify", "tabSingle", "QPushButton", "Verify", "Calibri", 9.75, false, {9, 233, 54, 23}, None);
+        row("btTabSingleSaveAll", "tabSingle", "QPushButton", "Save all to text file", "Calibri", 9.75, false,
             {236, 228, 133, 32}, None);
         // Multiple files.
-        row("btTabMutipleBrowse", "tabMultiple", "QPushButton", "Browse Files", "Carlito", 9.75, false,
+        row("btTabMutipleBrowse", "tabMultiple", "QPushButton", "Browse Files", "Calibri", 9.75, false,
             {258, 16, 89, 33}, None);
-        row("tbTabMultipleFilePath", "tabMultiple", "QLineEdit", "", "Inconsolata", 9.75, false, {1, 58, 600, 23},
+        row("tbTabMultipleFilePath", "tabMultiple", "QLineEdit", "", "Consolas", 9.75, false, {1, 58, 600, 23},
             ReadOnly | Disabled | NoTabStop | Centred);
-        row("labelTabMultipleChoose", "tabMultiple", "QLabel", "Choose hash:", "Carlito", 9.75, true, {42, 100, 79, 15},
+        row("labelTabMultipleChoose", "tabMultiple", "QLabel", "Choose hash:", "Calibri", 9.75, true, {42, 100, 79, 15},
             AutoSize | NoTabStop);
-        row("cbTabMultiple", "tabMultiple", "QComboBox", "MD5", "Carlito", 8.25, false, {127, 99, 85, 21}, None);
-        row("btTabMutipleCalculate", "tabMultiple", "QPushButton", "Calculate", "Carlito", 9.75, false,
+        row("cbTabMultiple", "tabMultiple", "QComboBox", "MD5", "Calibri", 8.25, false, {127, 99, 85, 21}, None);
+        row("btTabMutipleCalculate", "tabMultiple", "QPushButton", "Calculate", "Calibri", 9.75, false,
             {258, 91, 89, 33}, None);
-        row("rtbTabMultiple", "tabMultiple", "quorvel::ReportView", "", "Inconsolata", 9, false, {8, 136, 496, 132},
+        row("rtbTabMultiple", "tabMultiple", "quorvel::ReportView", "", "Consolas", 9, false, {8, 136, 496, 132},
             ReadOnly | NoTabStop);
-        row("btTabMultipleCopy", "tabMultiple", "QPushButton", "Copy to clipboard", "Carlito", 9.75, false,
+        row("btTabMultipleCopy", "tabMultiple", "QPushButton", "Copy to clipboard", "Calibri", 9.75, false,
             {515, 136, 76, 41}, None);
-        row("btTabMultipleSaveAs", "tabMultiple", "QPushButton", "Save as text file", "Carlito", 9.75, false,
+        row("btTabMultipleSaveAs", "tabMultiple", "QPushButton", "Save as text file", "Calibri", 9.75, false,
             {515, 181, 76, 41}, None);
-        row("btTabMultipleOpenNotepad", "tabMultiple", "QPushButton", "Open in notepad", "Carlito", 9.75, false,
+        row("btTabMultipleOpenNotepad", "tabMultiple", "QPushButton", "Open in notepad", "Calibri", 9.75, false,
             {515, 227, 76, 41}, None);
         // Manual input.
         row("label1", "tabManual", "QLabel",
-            "Input bytes in ASC representation of hexadecimal (2 characters per byte):", "Carlito", 9.75, false,
+            "Input bytes in ASC representation of hexadecimal (2 characters per byte):", "Calibri", 9.75, false,
             {101, 6, 405, 15}, AutoSize | NoTabStop);
-        row("rtbTabManualInput", "tabManual", "QPlainTextEdit", "", "Inconsolata", 8.25, false, {6, 24, 595, 105},
-            None);
-        row("checkBoxTabManual", "tabManual", "QCheckBox", "Automatic calculation", "Carlito", 9, false,
+        row("rtbTabManualInput", "tabManual", "QPlainTextEdit", "", "Consolas", 8.25, false, {6, 24, 595, 105}, None);
+        row("checkBoxTabManual", "tabManual", "QCheckBox", "Automatic calculation", "Calibri", 9, false,
             {20, 137, 143, 18}, AutoSize);
-        row("labelTabManualChoose", "tabManual", "QLabel", "Choose hash:", "Carlito", 9.75, true, {175, 137, 79, 15},
+        row("labelTabManualChoose", "tabManual", "QLabel", "Choose hash:", "Calibri", 9.75, true, {175, 137, 79, 15},
             AutoSize | NoTabStop);
-        row("cbTabManual", "tabManual", "QComboBox", "MD5", "Carlito", 8.25, false, {260, 135, 85, 21}, None);
-        row("lbTabManualBytes", "tabManual", "QLabel", "0", "Inconsolata", 9, true, {562, 137, 14, 14},
+        row("cbTabManual", "tabManual", "QComboBox", "MD5", "Calibri", 8.25, false, {260, 135, 85, 21}, None);
+        row("lbTabManualBytes", "tabManual", "QLabel", "0", "Consolas", 9, true, {562, 137, 14, 14},
             AutoSize | NoTabStop);
-        row("btTabManualCalculate", "tabManual", "QPushButton", "Calculate", "Carlito", 9.75, false, {258, 174, 89, 33},
+        row("btTabManualCalculate", "tabManual", "QPushButton", "Calculate", "Calibri", 9.75, false, {258, 174, 89, 33},
             None);
-        row("labelTabManualResult", "tabManual", "QLabel", "Result:", "Carlito", 9, false, {13, 229, 45, 14},
+        row("labelTabManualResult", "tabManual", "QLabel", "Result:", "Calibri", 9, false, {13, 229, 45, 14},
             AutoSize | NoTabStop);
-        row("tbTabManualResult", "tabManual", "QLineEdit", "", "Inconsolata", 9, false, {64, 227, 496, 22},
+        row("tbTabManualResult", "tabManual", "QLineEdit", "", "Consolas", 9, false, {64, 227, 496, 22},
             ReadOnly | NoTabStop);
-        row("btTabManualCopy", "tabManual", "QPushButton", "", "Carlito", 9, false, {566, 224, 24, 24}, None);
+        row("btTabManualCopy", "tabManual", "QPushButton", "", "Calibri", 9, false, {566, 224, 24, 24}, None);
     }
     void controls() {
         QFETCH(QString, name);
@@ -282,8 +280,8 @@ private Q_SLOTS:
         QCOMPARE(w->parentWidget()->objectName(), parentName);
         QCOMPARE(TextOf(w), text);
         // Asked for by the family it is drawn in: one installed, which Qt takes from its list at once.
-        QCOMPARE(w->font().family(), family);
-        QCOMPARE(QFontInfo(w->font()).family(), family);
+        QCOMPARE(w->font().family(), DrawnFamily(family));
+        QCOMPARE(QFontInfo(w->font()).family(), DrawnFamily(family));
         QCOMPARE(w->font().pointSizeF(), points);
         QCOMPARE(w->font().bold(), bold);
         if (flags & AutoSize) {
@@ -443,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(!form.tsCancel->icon().isNull());
         QCOMPARE(form.tsCancel->menu()->actions(), QList<QAction*>{form.tsiCancel});
         QCOMPARE(form.tsiCancel->text(), QStringLiteral("Cancel"));
-        QCOMPARE(form.tsiCancel->font().family(), QStringLiteral("Carlito"));
+        QCOMPARE(form.tsiCancel->font().family(), DrawnFamily("Calibri"));
         QVERIFY(!form.tsiCancel->icon().isNull());
         QCOMPARE(form.tsProgressBar->minimum(), 0);
         QCOMPARE(form.tsProgressBar->maximum(), 100);

@@ -1,4 +1,5 @@
 // The message window: its texts, its size rule, its looks, and every way of closing it.
+#include "tests/DrawnFamily.h"
 #include "tests/WindowTest.h"
 #include "ui/dialogs/FormMessageBox.h"
 
@@ -32,7 +33,7 @@ private Q_SLOTS:
         QCOMPARE(box.windowTitle(), title);
         QCOMPARE(box.lbMessage->text(), message + QStringLiteral("   "));
         QCOMPARE(box.btOK->text(), QStringLiteral("OK"));
-        QCOMPARE(box.lbMessage->font().family(), QStringLiteral("Carlito"));
+        QCOMPARE(box.lbMessage->font().family(), testing::DrawnFamily("Calibri"));
         QCOMPARE(box.lbMessage->font().pointSizeF(), 9.0);
         QCOMPARE(box.btOK->font().pointSizeF(), 11.25);
         QCOMPARE(box.font().pointSizeF(), 8.25);

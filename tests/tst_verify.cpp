@@ -1,6 +1,7 @@
 // Verification: the dialog that takes the digest (its looks, key filter, typing limit, Paste
 // button, counter and size hint, and how it closes), and the main window's comparison with the
 // four digest boxes.
+#include "tests/DrawnFamily.h"
 #include "tests/FormTestSupport.h"
 #include "tests/WindowTest.h"
 #include "ui/Form1.h"
@@ -66,13 +67,13 @@ private Q_SLOTS:
         QCOMPARE(dialog.label1->text(),
                  QStringLiteral("Paste here to verify with any of the hashes. No spaces, please"));
         QCOMPARE(dialog.label1->pos(), QPoint(10, 13));
-        QCOMPARE(dialog.label1->font().family(), QStringLiteral("Carlito"));
+        QCOMPARE(dialog.label1->font().family(), testing::DrawnFamily("Calibri"));
         QCOMPARE(dialog.label1->font().pointSizeF(), 9.0);
         QCOMPARE(dialog.btPaste->geometry(), QRect(7, 43, 24, 24));
         QCOMPARE(dialog.btPaste->text(), QString());
         QVERIFY(!dialog.btPaste->icon().isNull());
         QCOMPARE(dialog.tbHashToVerify->geometry(), QRect(35, 47, 323, 22));
-        QCOMPARE(dialog.tbHashToVerify->font().family(), QStringLiteral("Inconsolata"));
+        QCOMPARE(dialog.tbHashToVerify->font().family(), testing::DrawnFamily("Consolas"));
         QCOMPARE(dialog.tbHashToVerify->font().pointSizeF(), 9.0);
         QCOMPARE(dialog.lbVerifyBytes->pos(), QPoint(322, 73));
         QCOMPARE(dialog.lbVerifyBytes->text(), QStringLiteral("0"));

@@ -125,6 +125,13 @@ void BackgroundWorker::Abandon(std::shared_ptr<void> keepAlive) {
     m_receiver = nullptr;
 }
 
+void BackgroundWorker::StopWithinGrace(std::shared_ptr<void> keepAlive) {
+    if (IsBusy() && m_thread.StopWithin(std::nullopt, std::move(keepAlive)) == JobThread::Stopped::LetGo) {
+        delete m_receiver;
+        m_receiver = nullptr;
+    }
+}
+
 } // namespace quorvel
 
 #include "BackgroundWorker.moc"

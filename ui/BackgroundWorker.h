@@ -85,6 +85,9 @@ public:
     // never delivered and no report it emitted is handled any more; keepAlive stays alive until its
     // thread ends. The worker is idle at once and can start the next job.
     void Abandon(std::shared_ptr<void> keepAlive);
+    // What an owner that goes away does: asks the job to stop, gives it the grace to come back, and
+    // abandons it, handing it keepAlive, if it does not.
+    void StopWithinGrace(std::shared_ptr<void> keepAlive);
 
 Q_SIGNALS:
     // On the owner's thread, every report of a job before its ending.

@@ -82,14 +82,11 @@ Form1::~Form1() {
 }
 
 void Form1::ReleaseWorkBuffer() {
-    // A job still running reads into the buffer: stop it, between files too, and wait a moment for
-    // it to let go before the buffer is freed. One stuck in a read that does not return is let go of
-    // with the buffer, so that the process can end. Its ending is never shown, the window being gone.
+    // A job still running reads into the buffer: stop it, between files too, and give it the grace to
+    // let go before the buffer is freed. One stuck in a read that does not return keeps the buffer, so
+    // that the process can end. Its ending is never shown, the window being gone.
     if (bgWorker != nullptr && bgWorker->IsBusy()) {
-        bgWorker->RequestStop();
-        if (!bgWorker->WaitForJobEnd(JobThread::kGrace)) {
-            bgWorker->Abandon(HandOverWorkBuffer());
-        }
+        bgWorker->StopWithinGrace(HandOverWorkBuffer());
     }
     btWorkBuffer.reset();
     iChunkSize = 0;

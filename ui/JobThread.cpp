@@ -47,6 +47,7 @@ void JobThread::Start(std::function<void(JobLink&)> body) {
         {
             std::lock_guard lock(link->m_mutex);
             keepAlive.swap(link->m_keepAlive);
+            link->m_returned = true;
         }
         keepAlive.reset();
         returned.set_value();
@@ -83,23 +84,45 @@ void JobThread::Join() {
     }
 }
 
-bool JobThread::LetGo(std::shared_ptr<void> keepAlive) {
+JobThread::Stopped JobThread::LetGo(std::shared_ptr<void> keepAlive) {
     if (!IsRunning()) {
-        return true;
+        return Stopped::Ended;
     }
     RequestStop();
+    bool returned = false;
     {
         std::lock_guard lock(m_link->m_mutex);
         if (m_link->m_committed) {
-            return false;
+            return Stopped::Finishing;
         }
-        m_link->m_letGo = true;
-        m_link->m_keepAlive = std::move(keepAlive);
+        returned = m_link->m_returned;
+        if (!returned) {
+            m_link->m_letGo = true;
+            m_link->m_keepAlive = std::move(keepAlive);
+        }
     }
     m_grace.stop();
+    if (returned) {
+        // keepAlive goes with this call: nothing of the job uses it any more.
+        Join();
+        return Stopped::Ended;
+    }
     m_thread.detach();
     m_returned = {};
-    return true;
+    return Stopped::LetGo;
+}
+
+JobThread::Stopped JobThread::StopWithin(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                         std::shared_ptr<void> keepAlive) {
+    if (!IsRunning()) {
+        return Stopped::Ended;
+    }
+    RequestStop();
+    const auto latest = std::chrono::steady_clock::now() + kGrace;
+    if (WaitUntil(deadline ? std::min(*deadline, latest) : latest)) {
+        return Stopped::Ended;
+    }
+    return LetGo(std::move(keepAlive));
 }
 
 } // namespace quorvel

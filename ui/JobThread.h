@@ -16,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quorvel {
@@ -35,6 +36,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_committed = false;
     bool m_letGo = false;
+    bool m_returned = false;           // the body has returned; nothing of the job runs any more
     std::shared_ptr<void> m_keepAlive; // what a job that was let go of still uses
 };
 
@@ -68,10 +70,20 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout) { return WaitUntil(std::chrono::steady_clock::now() + timeout); }
     // Waits for the job's body to return, however long that takes.
     void Join();
+    // How a job that was asked to stop came to be over, or not.
+    enum class Stopped {
+        Ended,    // its body returned, and it has been waited for
+        LetGo,    // it is stuck: let go of, with what it still uses
+        Finishing // it has committed to finish (a save), and still runs
+    };
     // Lets go of the running job: it is asked to stop, keepAlive (the buffers it reads into) lives on
-    // until its body has returned, and the owner can start the next job at once. Refused, returning
-    // false, while the job has committed to finish.
-    bool LetGo(std::shared_ptr<void> keepAlive = {});
+    // until its body has returned, and the owner can start the next job at once. A job that has
+    // returned meanwhile is waited for instead, and one that has committed to finish is left running.
+    Stopped LetGo(std::shared_ptr<void> keepAlive = {});
+    // What an owner that goes away does: asks the job to stop, waits for it until the deadline (at most
+    // the grace from now), and lets go of it, handing it keepAlive, if it has not come back by then.
+    Stopped StopWithin(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+                       std::shared_ptr<void> keepAlive = {});
     // Ends the grace timer of a cancel, once the job's ending has been dealt with.
     void StopGrace() { m_grace.stop(); }
 

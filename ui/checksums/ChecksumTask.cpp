@@ -62,9 +62,8 @@ ChecksumTask::~ChecksumTask() {
     if (!m_running) {
         return;
     }
-    m_thread.Link().cancel = true;
     // A job that has begun to save is waited for, however long the save takes: the file is then whole.
-    if (!m_thread.WaitFor(JobThread::kGrace) && !m_thread.LetGo()) {
+    if (m_thread.StopWithin() == JobThread::Stopped::Finishing) {
         m_thread.Join();
     }
     std::lock_guard lock(m_channel->m_mutex);
@@ -109,12 +108,15 @@ void ChecksumTask::Stop(std::optional<std::chrono::steady_clock::time_point> dea
     if (!m_running) {
         return;
     }
-    m_thread.Link().cancel = true;
-    const auto latest = std::chrono::steady_clock::now() + JobThread::kGrace;
-    m_thread.WaitUntil(deadline ? std::min(*deadline, latest) : latest);
-    Drain();
-    if (m_running) {
-        LetGo();
+    switch (m_thread.StopWithin(deadline)) {
+    case JobThread::Stopped::Ended:
+        Drain();
+        break;
+    case JobThread::Stopped::LetGo:
+        HandOverAfterLettingGo();
+        break;
+    case JobThread::Stopped::Finishing:
+        break; // it saves: it finishes, and says so
     }
 }
 
@@ -162,18 +164,20 @@ void ChecksumTask::Drain() {
 }
 
 bool ChecksumTask::LetGo() {
-    bool ended = false;
-    {
-        std::lock_guard lock(m_channel->m_mutex);
-        ended = m_channel->m_end.has_value();
-    }
-    if (ended) {
+    switch (m_thread.LetGo()) {
+    case JobThread::Stopped::Ended:
         Drain(); // it has just ended after all
         return true;
+    case JobThread::Stopped::LetGo:
+        HandOverAfterLettingGo();
+        return true;
+    case JobThread::Stopped::Finishing:
+        break;
     }
-    if (!m_thread.LetGo()) {
-        return false; // it is saving: it finishes, and says so
-    }
+    return false; // it is saving: it finishes, and says so
+}
+
+void ChecksumTask::HandOverAfterLettingGo() {
     std::vector<ChecksumRow> rows;
     {
         std::lock_guard lock(m_channel->m_mutex);
@@ -185,7 +189,6 @@ bool ChecksumTask::LetGo() {
         Q_EMIT rowsArrived(rows);
     }
     EndAs({ChecksumJobEnd::Cancelled, QString()});
-    return true;
 }
 
 void ChecksumTask::EndAs(const ChecksumJobOutcome& outcome) {

@@ -100,6 +100,8 @@ private:
     void Drain();
     // False for a job that has committed to finish: it is left to finish.
     bool LetGo();
+    // The job was let go of: what it delivered is handed over, and it ends as cancelled.
+    void HandOverAfterLettingGo();
     void EndAs(const ChecksumJobOutcome& outcome);
 
     std::shared_ptr<Channel> m_channel;

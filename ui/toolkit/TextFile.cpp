@@ -136,6 +136,11 @@ int TakeOverOwnerAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+std::function<void()>& BeforeReplacing() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // The whole text into a new file beside the target, which then takes its place. old is null
 // when there is no file yet.
 int ReplaceWhole(const QByteArray& target, const QByteArray& bytes, const struct stat* old) {
@@ -163,6 +168,9 @@ int ReplaceWhole(const QByteArray& target, const QByteArray& bytes, const struct
         result = SyncAndClose(fd);
     } else {
         (void)::close(fd);
+    }
+    if (result == 0 && BeforeReplacing()) {
+        BeforeReplacing()();
     }
     if (result == 0 && ::rename(temp.constData(), target.constData()) != 0) {
         result = errno;
@@ -255,6 +263,10 @@ bool WriteBytesFile(const QString& path, const QByteArray& bytes, QString* error
                                        : qt_error_string(result);
     }
     return false;
+}
+
+void SetBeforeReplacingForTesting(std::function<void()> hook) {
+    BeforeReplacing() = std::move(hook);
 }
 
 QString WithCrLfLines(const QString& text) {

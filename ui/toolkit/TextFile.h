@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace quorvel {
 
 // Writes text (line ends already in it) to path the way a careful editor saves, and returns true
@@ -25,6 +27,10 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error = nu
 // The same for bytes written as they are: a checksum file names files by their bytes, which need not
 // be UTF-8.
 bool WriteBytesFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Test seam: called on the writing thread once the text is whole in the temporary file, before it takes
+// the target's place: a test holds a save there, as a slow disk would.
+void SetBeforeReplacingForTesting(std::function<void()> hook);
 
 // The text as the lines of a file: cut at every "\n", empty pieces kept, each piece followed by
 // "\r\n". A text that ends in "\n" therefore leaves a final empty line.
