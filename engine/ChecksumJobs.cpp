@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <set>
 #include <utility>
 
 #include <dirent.h>
@@ -39,6 +40,18 @@ constexpr int kMaxLinkHops = 40;
 
 QByteArray NativePath(const QString& path) {
     return path.toUtf8();
+}
+
+// The absolute path with the links in its folders resolved; the last component is kept as it is, so that
+// a link chosen by its name is named by it.
+QString PhysicalPath(const QString& path) {
+    const QFileInfo info(QFileInfo(path).absoluteFilePath());
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    if (folder.isEmpty() || info.fileName().isEmpty()) {
+        const QString whole = info.canonicalFilePath();
+        return whole.isEmpty() ? info.absoluteFilePath() : whole;
+    }
+    return folder == QLatin1String("/") ? folder + info.fileName() : folder + QLatin1Char('/') + info.fileName();
 }
 
 // prefix/name, without doubling a slash the prefix already ends with.
@@ -77,6 +90,16 @@ QByteArray CleanPath(const QByteArray& path) {
         clean.append(parts[i]);
     }
     return clean.isEmpty() ? QByteArray(".") : clean;
+}
+
+// Whether name, taken from the folder as a check takes it, leads to the file that is open: the one whose
+// digest is about to be written beside the name.
+bool NameLeadsTo(const QByteArray& folder, const QByteArray& name, const InputFile& file) {
+    struct stat named {};
+    struct stat opened {};
+    const QByteArray path = name.startsWith('/') ? name : JoinPath(folder, name);
+    return ::stat(path.constData(), &named) == 0 && ::fstat(file.Descriptor(), &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 // Writes what went wrong with an entry into its result (a check's or a make's): status, error number
@@ -204,6 +227,7 @@ struct FoundItem {
         Stream,  // a path given explicitly that is not a regular file: read as it is
         Special, // found in a folder, not a regular file
         Loop,    // a link to a folder that is being walked above it
+        Again,   // a link to a folder that was walked already, by another of its paths
         Error    // could not be examined or listed
     };
     Kind kind = Kind::File;
@@ -216,7 +240,9 @@ struct FoundItem {
 };
 
 // Walks folders depth first, each folder's entries in the user's collation order, so that the items
-// come out as a tree sorted component by component. One folder is open at a time.
+// come out as a tree sorted component by component. One folder is open at a time, and each is walked
+// once, however many links lead to it: links sideways into a tree like /sys would otherwise make the
+// walk grow without end.
 class TreeWalker {
 public:
     explicit TreeWalker(const std::atomic<bool>& cancel) : m_cancel(cancel), m_collator(UserCollator()) {}
@@ -227,6 +253,7 @@ public:
         if (m_cancel.load(std::memory_order_relaxed)) {
             return false;
         }
+        m_walked.insert({dirStat.st_dev, dirStat.st_ino});
         DIR* dir = ::opendir(dirPath.constData());
         if (dir == nullptr) {
             out.push_back(
@@ -282,6 +309,8 @@ public:
             } else if (S_ISDIR(child.st.st_mode)) {
                 if (IsAncestor(child.st)) {
                     out.push_back({FoundItem::Kind::Loop, path, name, 0, 0});
+                } else if (m_walked.count({child.st.st_dev, child.st.st_ino}) != 0) {
+                    out.push_back({FoundItem::Kind::Again, path, name, 0, 0});
                 } else if (!Walk(path, name, child.st, out)) {
                     completed = false;
                     break;
@@ -310,6 +339,7 @@ private:
     const std::atomic<bool>& m_cancel;
     QCollator m_collator;
     std::vector<std::pair<dev_t, ino_t>> m_ancestors;
+    std::set<std::pair<dev_t, ino_t>> m_walked;
 };
 
 // The checksum file being made, which must not list itself: its name, its other names (hard links),
@@ -321,12 +351,9 @@ public:
             return;
         }
         const QFileInfo info(target);
-        m_folder = CleanPath(NativePath(info.absolutePath()));
         m_name = NativePath(info.fileName());
-        struct stat st {};
-        if (::stat(NativePath(target).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-            m_identity = {st.st_dev, st.st_ino};
-        }
+        m_folder = Identity(NativePath(info.absolutePath()));
+        m_identity = Identity(NativePath(target));
     }
 
     bool Contains(const FoundItem& item) const {
@@ -337,19 +364,28 @@ public:
             *m_identity == std::make_pair(item.device, item.inode)) {
             return true;
         }
-        const QByteArray name = item.path.mid(item.path.lastIndexOf('/') + 1);
+        const qsizetype slash = item.path.lastIndexOf('/');
+        const QByteArray name = item.path.mid(slash + 1);
         if (name != m_name && !IsTemporaryNameBeside(m_name, name)) {
             return false;
         }
-        const QByteArray path = CleanPath(NativePath(QFileInfo(QString::fromUtf8(item.path)).absoluteFilePath()));
-        const qsizetype slash = path.lastIndexOf('/');
-        return (slash <= 0 ? QByteArray("/") : path.left(slash)) == m_folder;
+        // In the target's folder, however either path reaches it.
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : item.path.left(slash);
+        return m_folder && Identity(folder) == m_folder;
     }
 
 private:
-    QByteArray m_folder;
+    static std::optional<std::pair<dev_t, ino_t>> Identity(const QByteArray& path) {
+        struct stat st {};
+        if (::stat(path.constData(), &st) != 0) {
+            return std::nullopt;
+        }
+        return std::make_pair(st.st_dev, st.st_ino);
+    }
+
     QByteArray m_name;
-    std::optional<std::pair<dev_t, ino_t>> m_identity;
+    std::optional<std::pair<dev_t, ino_t>> m_folder;
+    std::optional<std::pair<dev_t, ino_t>> m_identity; // the target as it is before it is written
 };
 
 void LeaveOut(std::vector<FoundItem>& items, const LeftOut& leftOut) {
@@ -389,20 +425,29 @@ bool NamesInheritedDescriptor(const QString& path) {
     static const QRegularExpression kDescriptorPath(
         QStringLiteral("^/(dev/(stdin|fd/[0-9]+)|proc/(self|thread-self|[0-9]+)/fd/[0-9]+)$"));
     QByteArray at = CleanPath(NativePath(QFileInfo(path).absoluteFilePath()));
-    // Followed a link at a time: /dev/stdin leads to /proc/self/fd/0, which the kernel resolves to the
-    // file behind the descriptor, wherever that lies.
+    // Followed a link at a time, its folder with every link in it resolved: /dev/stdin leads to
+    // /proc/self/fd/0, a link to /proc/self/fd makes "link/0" name /proc/PID/fd/0, and the kernel resolves
+    // such a name to the file behind the descriptor, wherever that lies.
     for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
-        if (kDescriptorPath.match(QString::fromUtf8(at)).hasMatch()) {
+        const qsizetype slash = at.lastIndexOf('/');
+        const QByteArray name = at.mid(slash + 1);
+        QByteArray folder = at.left(std::max<qsizetype>(slash, 1));
+        if (char* real = ::realpath(folder.constData(), nullptr)) {
+            folder = real;
+            std::free(real);
+        }
+        const QByteArray here = JoinPath(folder, name);
+        if (kDescriptorPath.match(QString::fromUtf8(here)).hasMatch() ||
+            kDescriptorPath.match(QString::fromUtf8(at)).hasMatch()) {
             return true;
         }
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(at.constData(), target.data(), static_cast<size_t>(target.size()));
+        const ssize_t length = ::readlink(here.constData(), target.data(), static_cast<size_t>(target.size()));
         if (length <= 0 || length >= target.size()) {
             return false;
         }
         target.truncate(length);
-        const qsizetype slash = at.lastIndexOf('/');
-        at = CleanPath(target.startsWith('/') ? target : JoinPath(at.left(std::max<qsizetype>(slash, 1)), target));
+        at = CleanPath(target.startsWith('/') ? target : JoinPath(folder, target));
     }
     return false;
 }
@@ -556,7 +601,16 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                                       ChecksumProgress& progress, ChecksumMakeSink& sink) {
     TreeWalker walker(cancel);
     const PathOrder order;
-    const QString base = request.baseFolder.isEmpty() ? QString() : QFileInfo(request.baseFolder).absoluteFilePath();
+    // Names are made between the real folders, links resolved: "../data/a" written from a folder reached
+    // through a link would be looked up from where the link leads, and name another file.
+    QString base;
+    if (!request.baseFolder.isEmpty()) {
+        base = QFileInfo(request.baseFolder).canonicalFilePath();
+        if (base.isEmpty()) {
+            base = PhysicalPath(request.baseFolder);
+        }
+    }
+    const QByteArray baseNative = NativePath(base);
     const LeftOut leftOut(request.leaveOut);
 
     // Every input with the items it stands for; each input's items are already in tree order.
@@ -572,7 +626,11 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
         }
         QString nameText = given;
         if (!base.isEmpty()) {
-            nameText = QDir(base).relativeFilePath(QFileInfo(given).absoluteFilePath());
+            nameText = QDir(base).relativeFilePath(PhysicalPath(given));
+            // "-" in a checksum file is standard input to sha256sum -c.
+            if (nameText == QLatin1String("-")) {
+                nameText = QStringLiteral("./-");
+            }
         }
         Input input;
         input.sortName = nameText;
@@ -638,7 +696,10 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                     fail(MadeStatus::Skipped, 0, NotRegularFileReason());
                     break;
                 case FoundItem::Kind::Loop:
-                    fail(MadeStatus::Skipped, ELOOP, SystemErrorText(ELOOP));
+                    fail(MadeStatus::Skipped, ELOOP, QStringLiteral("a link back into a folder above it"));
+                    break;
+                case FoundItem::Kind::Again:
+                    fail(MadeStatus::Skipped, 0, QStringLiteral("a link to a folder listed already"));
                     break;
                 case FoundItem::Kind::File:
                 case FoundItem::Kind::Stream: {
@@ -647,6 +708,18 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                     InputFile file = standardInput ? InputFile::Borrow(STDIN_FILENO) : InputFile::Open(item.path);
                     if (!file.IsOpen()) {
                         fail(MadeStatus::Unreadable, file.Error(), SystemErrorText(file.Error()));
+                        break;
+                    }
+                    if (item.kind == FoundItem::Kind::File && !IsReadableKind(file.Type())) {
+                        // Replaced by a FIFO or a device since the folder was listed: not read, as
+                        // such a thing is not when it is found in a folder.
+                        fail(MadeStatus::Skipped, 0, NotRegularFileReason());
+                        break;
+                    }
+                    if (!baseNative.isEmpty() && !NameLeadsTo(baseNative, item.name, file)) {
+                        fail(MadeStatus::Unreadable, 0,
+                             QStringLiteral("its name from the checksum file's folder "
+                                            "leads to another file"));
                         break;
                     }
                     const Hasher::Outcome outcome =

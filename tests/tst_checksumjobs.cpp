@@ -161,6 +161,9 @@ private Q_SLOTS:
     void jobsGiveNoDigestOfAFileThatShrank_data();
     void jobsGiveNoDigestOfAFileThatShrank();
     void makeLeavesOutTheFileBeingMade();
+    void makeNamesFromTheRealFolders();
+    void makeNamesAFileCalledDashSoThatChecksReadIt();
+    void makeSkipsAFileThatBecameAFifo();
     void unlistedFiles();
     void unlistedSaysWhatItCouldNotSearch();
     void loadChecksumFileWaitsForAFifoUntilStopped();
@@ -485,6 +488,8 @@ void TestChecksumJobs::makeFollowsLinksButNotLoops() {
     QCOMPARE(::symlink("nowhere", Path("dangling").constData()), 0);
     QCOMPARE(::symlink(QFile::encodeName(outside.path()).constData(), Path("ext").constData()), 0);
     QCOMPARE(::mkfifo(Path("fifo").constData(), 0644), 0);
+    // Sideways, to a folder walked already (as /sys's links are, many times over).
+    QCOMPARE(::symlink("sub", Path("z-sub-again").constData()), 0);
 
     ChecksumMakeRequest request;
     request.paths = {m_dir->path()};
@@ -494,11 +499,12 @@ void TestChecksumJobs::makeFollowsLinksButNotLoops() {
     MakeRecorder recorder;
     QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
     QCOMPARE(recorder.Names(MadeStatus::Digested), (QStringList{"a", "ext/out", "to-a"}));
-    QCOMPARE(recorder.Names(MadeStatus::Skipped), (QStringList{"fifo", "self", "sub/up"}));
+    QCOMPARE(recorder.Names(MadeStatus::Skipped), (QStringList{"fifo", "self", "sub/up", "z-sub-again"}));
     QCOMPARE(recorder.Names(MadeStatus::Unreadable), QStringList{"dangling"});
     QCOMPARE(recorder.Find("dangling")->errorNumber, ENOENT);
     QCOMPARE(recorder.Find("fifo")->reason, NotRegularFileReason());
-    QCOMPARE(recorder.Find("self")->errorNumber, ELOOP);
+    QCOMPARE(recorder.Find("self")->reason, QStringLiteral("a link back into a folder above it"));
+    QCOMPARE(recorder.Find("z-sub-again")->reason, QStringLiteral("a link to a folder listed already"));
 }
 
 void TestChecksumJobs::makeNamesAsGivenOrRelative_data() {
@@ -721,6 +727,84 @@ void TestChecksumJobs::makeLeavesOutTheFileBeingMade() {
     QCOMPARE(progress.itemsTotal.load(), 3);
 }
 
+void TestChecksumJobs::makeNamesFromTheRealFolders() {
+    // Saved into a folder reached through a link: "../data/a" would be looked up from where the link
+    // leads, and a copy there would pass for the file that was digested, however it changes after.
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath("s1/data") && dir.mkpath("s2/data") && dir.mkpath("s2/deep"));
+    WriteFile(Path("s1/data/a"), "precious\n");
+    WriteFile(Path("s2/data/a"), "precious\n");
+    QCOMPARE(::symlink("../s2/deep", Path("s1/out").constData()), 0);
+    ChecksumMakeRequest request;
+    request.paths = {m_dir->path() + "/s1/data"};
+    request.baseFolder = m_dir->path() + "/s1/out";
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    MakeRecorder recorder;
+    QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+    QCOMPARE(recorder.entries.size(), size_t(1));
+    const ChecksumMadeEntry& made = recorder.entries.front();
+    QCOMPARE(made.status, MadeStatus::Digested);
+    // Looked up as a check looks it up: from the folder the checksum file is really in.
+    const QString checked = QFileInfo(m_dir->path() + "/s2/deep/" + made.name.text).canonicalFilePath();
+    QCOMPARE(checked, QFileInfo(m_dir->path() + "/s1/data/a").canonicalFilePath());
+}
+
+void TestChecksumJobs::makeNamesAFileCalledDashSoThatChecksReadIt() {
+    // "-" in a checksum file is standard input to sha256sum -c.
+    WriteFile(Path("-"), "dash\n");
+    ChecksumMakeRequest request;
+    request.paths = {m_dir->path() + "/-"};
+    request.baseFolder = m_dir->path();
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    MakeRecorder recorder;
+    QCOMPARE(RunChecksumMakeJob(request, cancel, progress, recorder).end, ChecksumJobEnd::Completed);
+    QCOMPARE(recorder.Names(MadeStatus::Digested), QStringList{"./-"});
+}
+
+void TestChecksumJobs::makeSkipsAFileThatBecameAFifo() {
+    // Listed as a file, then replaced by a FIFO before it is read: skipped as a FIFO found in a folder
+    // is, rather than waited on for ever.
+    WriteFile(Path("a"), "a");
+    WriteFile(Path("b"), "b");
+    class Replacer : public MakeRecorder {
+    public:
+        explicit Replacer(QByteArray fifo) : m_fifo(std::move(fifo)) {}
+        void EntryMade(const ChecksumMadeEntry& entry) override {
+            MakeRecorder::EntryMade(entry);
+            if (entry.name.text == QLatin1String("a")) {
+                ::unlink(m_fifo.constData());
+                ::mkfifo(m_fifo.constData(), 0644);
+            }
+        }
+
+    private:
+        QByteArray m_fifo;
+    } recorder(Path("b"));
+    ChecksumMakeRequest request;
+    request.paths = {m_dir->path()};
+    request.baseFolder = m_dir->path();
+    const std::atomic<bool> cancel{false};
+    ChecksumProgress progress;
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        RunChecksumMakeJob(request, cancel, progress, recorder);
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!done) {
+        const int writer = ::open(Path("b").constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ::close(writer);
+    }
+    job.join();
+    QVERIFY2(done, "the job waited on the FIFO");
+    QCOMPARE(recorder.Names(MadeStatus::Skipped), QStringList{"b"});
+    QCOMPARE(recorder.Find("b")->reason, NotRegularFileReason());
+}
+
 void TestChecksumJobs::unlistedFiles() {
     QDir dir(m_dir->path());
     QVERIFY(dir.mkpath("sub/deeper"));
@@ -828,6 +912,7 @@ void TestChecksumJobs::descriptorPaths_data() {
     QTest::newRow("/proc/self/fd/3") << "/proc/self/fd/3" << true;
     QTest::newRow("/dev/./stdin") << "/dev/./stdin" << true;
     QTest::newRow("a link to /dev/stdin") << "link" << true;
+    QTest::newRow("through a link to /proc/self/fd") << "fdlink/0" << true;
     QTest::newRow("/dev/null") << "/dev/null" << false;
     QTest::newRow("a file") << "SHA256SUMS" << false;
     QTest::newRow("a file named stdin") << "stdin" << false;
@@ -837,6 +922,7 @@ void TestChecksumJobs::descriptorPaths() {
     QFETCH(QString, path);
     QFETCH(bool, descriptor);
     QCOMPARE(::symlink("/dev/stdin", Path("link").constData()), 0);
+    QCOMPARE(::symlink("/proc/self/fd", Path("fdlink").constData()), 0);
     const QString full = path.startsWith('/') ? path : m_dir->path() + '/' + path;
     QCOMPARE(NamesInheritedDescriptor(full), descriptor);
 }

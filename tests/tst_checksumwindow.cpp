@@ -26,12 +26,15 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -40,6 +43,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -204,6 +208,7 @@ private Q_SLOTS:
     void deviceAsChecksumFileIsRefused();
     void secondChecksumFile();
     void findNewFiles();
+    void findNewFilesCancelled();
     void problemsOnlyAndProblemsFirst();
     void sortByColumns();
     void resultsAsTheCommandLinePrintsThem_data();
@@ -221,6 +226,7 @@ private Q_SLOTS:
     void hundredThousandRows();
     void openContainingFolder();
     void fileMenuOfTheMainWindow();
+    void fileDialogsTellKindsByName();
     void closingTheMainWindowClosesChecksumWindows();
     void commandLineOpensTheWindow_data();
     void commandLineOpensTheWindow();
@@ -330,8 +336,9 @@ void TestChecksumWindow::statesAndCounts() {
     QCOMPARE(window.SummaryText(), summary);
     QCOMPARE(int(window.Verdict()), verdict);
     QCOMPARE(window.VerdictText(), headline);
-    // Said in words in the title too, where the task bar shows it.
+    // Said in words in the title too, where the task bar shows it, with the checksum file named once.
     QVERIFY2(window.windowTitle().contains(headline.mid(2)), qPrintable(window.windowTitle()));
+    QCOMPARE(window.windowTitle().count(name), 1);
 }
 
 void TestChecksumWindow::cancelMidCheck_data() {
@@ -458,6 +465,31 @@ void TestChecksumWindow::findNewFiles() {
     window.FindNewFiles();
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.SummaryText(), QStringLiteral("1 OK \u00b7 no new files"));
+}
+
+void TestChecksumWindow::findNewFilesCancelled() {
+    // Cancelling the search leaves the check's verdict as it was, takes back what the search had found,
+    // and lets it be made again.
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("listed"), "1");
+    WriteFile(dir.filePath("SHA256SUMS"), Hash("1") + "  listed\n");
+    QVERIFY(QDir(dir.path()).mkdir("many"));
+    for (int i = 0; i < 5000; ++i) {
+        WriteFile(dir.filePath(QStringLiteral("many/%1").arg(i)), QByteArray());
+    }
+    ChecksumWindow window;
+    window.CheckFiles({dir.filePath("SHA256SUMS")});
+    QVERIFY(WaitIdle(window));
+    window.FindNewFiles();
+    window.CancelWork();
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 The file is intact"));
+    QCOMPARE(window.resultsModel->Count(RowStatus::NotListed), 0);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Looking for new files was cancelled"));
+    QVERIFY(window.findNewAction->isEnabled());
+    window.FindNewFiles();
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.SummaryText(), QStringLiteral("1 OK \u00b7 5,000 new files"));
 }
 
 void TestChecksumWindow::problemsOnlyAndProblemsFirst() {
@@ -942,6 +974,26 @@ void TestChecksumWindow::fileMenuOfTheMainWindow() {
     QVERIFY(creating != nullptr);
     QCOMPARE(creating->pages->currentWidget(), creating->createPage);
     creating->close();
+}
+
+void TestChecksumWindow::fileDialogsTellKindsByName() {
+    // The dialogs' lists tell a file's type by its name: reading its first bytes, as Qt does, froze the
+    // program on a file such as /proc/kmsg that never gives them. A PNG's bytes under a bare name show it.
+    QTemporaryDir dir;
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    WriteFile(dir.filePath("picture"), png);
+    WriteFile(dir.filePath("named.png"), QByteArray());
+    const QAbstractFileIconProvider& kinds = FileKindsByName();
+    const QString pngType = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+    QVERIFY(!pngType.isEmpty());
+    QVERIFY(QMimeDatabase().mimeTypeForFile(dir.filePath("picture")).inherits(QStringLiteral("image/png")));
+    QVERIFY(kinds.type(QFileInfo(dir.filePath("picture"))) != pngType);
+    QCOMPARE(kinds.type(QFileInfo(dir.filePath("named.png"))), pngType);
+    QCOMPARE(kinds.type(QFileInfo(dir.path())), QFileIconProvider().type(QFileInfo(dir.path())));
+    // Every dialog of the program is given it.
+    QFileDialog dialog;
+    PrepareFileDialog(dialog);
+    QCOMPARE(dialog.iconProvider(), &FileKindsByName());
 }
 
 void TestChecksumWindow::closingTheMainWindowClosesChecksumWindows() {

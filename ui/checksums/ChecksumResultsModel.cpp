@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLocale>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -102,6 +103,23 @@ void ChecksumResultsModel::Append(std::vector<ChecksumRow> rows) {
     }
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
+}
+
+void ChecksumResultsModel::RemoveRows(const QSet<int32_t>& sources, std::initializer_list<RowStatus> statuses) {
+    auto removed = [&](const ChecksumRow& row) {
+        return sources.contains(row.source) &&
+               std::find(statuses.begin(), statuses.end(), row.status) != statuses.end();
+    };
+    if (std::none_of(m_rows.begin(), m_rows.end(), removed)) {
+        return;
+    }
+    beginResetModel();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), removed), m_rows.end());
+    m_counts.fill(0);
+    for (const ChecksumRow& row : m_rows) {
+        ++m_counts[static_cast<size_t>(row.status)];
+    }
+    endResetModel();
 }
 
 void ChecksumResultsModel::Clear() {

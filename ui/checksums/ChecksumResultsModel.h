@@ -8,11 +8,13 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
 
     void Append(std::vector<ChecksumRow> rows);
     void Clear();
+    // Takes away the rows of these sources that have one of these statuses (a search that was cancelled).
+    void RemoveRows(const QSet<int32_t>& sources, std::initializer_list<RowStatus> statuses);
 
     const ChecksumRow& RowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
     int64_t Count(RowStatus status) const { return m_counts[static_cast<size_t>(status)]; }

@@ -211,12 +211,13 @@ private:
     };
     std::deque<QueuedWork> m_queue;
     std::vector<ReadList> m_lists;
-    QSet<QString> m_searchedFolders;   // folders already looked through for new files
-    int32_t m_runningSource = -1;      // the checksum file being checked
-    bool m_findingNew = false;         // the running job looks for new files
-    bool m_cancelled = false;          // the last work was stopped before its end
-    QString m_failure;                 // a job that ended in a failure of the digest itself
-    std::optional<int64_t> m_newFiles; // new files found, once looked for
+    QSet<QString> m_searchedFolders;                      // folders already looked through for new files
+    std::vector<std::pair<QString, int32_t>> m_searching; // the running search's folders and their sources
+    int32_t m_runningSource = -1;                         // the checksum file being checked
+    bool m_findingNew = false;                            // the running job looks for new files
+    bool m_cancelled = false;                             // the last work was stopped before its end
+    QString m_failure;                                    // a job that ended in a failure of the digest itself
+    std::optional<int64_t> m_newFiles;                    // new files found, once looked for
     VerdictLevel m_verdict = VerdictLevel::Neutral;
 
     // Creating

@@ -371,8 +371,10 @@ void ChecksumWindow::StartFindNew() {
         return;
     }
     std::vector<NewFilesSearch> work;
+    m_searching.clear();
     for (auto& [folder, search] : searches) {
         m_searchedFolders.insert(folder);
+        m_searching.push_back({folder, search.source});
         work.push_back(std::move(search));
     }
     m_findingNew = true;
@@ -405,8 +407,19 @@ void ChecksumWindow::CheckListRead(const std::shared_ptr<const ChecksumList>& li
 void ChecksumWindow::CheckFinished(const ChecksumJobOutcome& outcome) {
     switch (outcome.end) {
     case ChecksumJobEnd::Cancelled:
-        m_cancelled = true;
         m_queue.clear();
+        if (m_findingNew) {
+            // The check itself stands: only the search is undone, and can be made again.
+            QSet<int32_t> sources;
+            for (const auto& [folder, source] : m_searching) {
+                m_searchedFolders.remove(folder);
+                sources.insert(source);
+            }
+            resultsModel->RemoveRows(sources, {RowStatus::NotListed, RowStatus::NotSearched});
+            statusBar()->showMessage(QStringLiteral("Looking for new files was cancelled"));
+        } else {
+            m_cancelled = true;
+        }
         break;
     case ChecksumJobEnd::Failed:
         m_failure = outcome.failureText;
@@ -537,8 +550,11 @@ void ChecksumWindow::UpdateCheckState() {
         checkFilesLabel->setToolTip(files);
     }
     checkFilesLabel->setVisible(!files.isEmpty());
+    // A headline that names the checksum file already ("notes.txt: no properly formatted ...") is not
+    // named twice.
+    const bool named = !label.isEmpty() && headline.startsWith(label + QStringLiteral(": "));
     const QString title = (label.isEmpty() && m.SourceCount() == 0 ? QStringLiteral("Checksum files")
-                           : label.isEmpty()                       ? headline
+                           : label.isEmpty() || named              ? headline
                                                                    : label + QStringLiteral(": ") + headline) +
                           QStringLiteral(" \u2014 Quorvel");
     if (windowTitle() != title) {

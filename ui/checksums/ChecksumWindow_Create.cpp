@@ -38,6 +38,7 @@ public:
             return answer ? Accept(*answer) : DialogResult::Cancel;
         }
         QFileDialog dialog(owner, Title);
+        PrepareFileDialog(dialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         if (!FileName.isEmpty()) {

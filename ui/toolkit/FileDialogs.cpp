@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 
 #include <dirent.h>
@@ -33,7 +35,41 @@ bool FolderHoldsNameNotUtf8(const QString& folder, const QString& name) {
     return found;
 }
 
+// Qt's provider, but for files it goes by the name: the file itself is never opened.
+class ByName final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::icon(info);
+        }
+        const QIcon themed = QIcon::fromTheme(MimeType(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        const QMimeType mime = MimeType(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType MimeType(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
 } // namespace
+
+QAbstractFileIconProvider& FileKindsByName() {
+    static ByName provider;
+    return provider;
+}
+
+void PrepareFileDialog(QFileDialog& dialog) {
+    dialog.setIconProvider(&FileKindsByName());
+}
 
 bool IsNameNotUtf8(const QString& path) {
     if (HasBytesNotUtf8(path)) {
@@ -116,6 +152,7 @@ DialogResult OpenFileDialog::ShowDialog(QWidget* owner) {
         return answer ? acceptOpenable(*answer) : DialogResult::Cancel;
     }
     QFileDialog dialog(owner, Title);
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(Multiselect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!Filter.isEmpty()) {
@@ -166,6 +203,7 @@ DialogResult SaveFileDialog::ShowDialog(QWidget* owner) {
         return Accept(paths);
     }
     QFileDialog dialog(owner, Title);
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!Filter.isEmpty()) {

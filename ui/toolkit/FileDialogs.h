@@ -9,6 +9,8 @@
 #include <deque>
 #include <optional>
 
+class QAbstractFileIconProvider;
+class QFileDialog;
 class QUrl;
 class QWidget;
 
@@ -56,6 +58,13 @@ public:
 // byte for byte (FileNames.h), or decoded by Qt with U+FFFD for the bytes it could not read (what
 // the desktop's own file dialogs give), which names no file while its folder holds such an entry.
 bool IsNameNotUtf8(const QString& path);
+
+// Every file dialog of the program is made ready here. Its list of files tells each file's type and
+// icon by its name alone: Qt's own reads the file's first bytes on the window's thread, and a file
+// such as /proc/kmsg never gives them, which froze the whole program as soon as its folder was shown.
+void PrepareFileDialog(QFileDialog& dialog);
+// The type and icon the dialogs give a file, by its name.
+QAbstractFileIconProvider& FileKindsByName();
 
 // The local path of a file URL, as QUrl::toLocalFile gives it, except that a name whose bytes are not
 // UTF-8 is kept byte for byte (FileNames.h) where Qt would put U+FFFD for them.
