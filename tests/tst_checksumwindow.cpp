@@ -8,6 +8,7 @@
 #include "ui/Form1.h"
 #include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
+#include "ui/checksums/ChecksumStatus.h"
 #include "ui/checksums/ChecksumWindow.h"
 #include "ui/toolkit/Application.h"
 #include "ui/toolkit/Clipboard.h"
@@ -110,7 +111,8 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
 QStringList Rows(const ChecksumResultsModel& model) {
     QStringList rows;
     for (int i = 0; i < model.rowCount(); ++i) {
-        rows << model.FileText(model.RowAt(i)) + QLatin1Char('=') + ChecksumResultsModel::StatusText(model.RowAt(i));
+        // The words, without the symbol before them.
+        rows << model.FileText(model.RowAt(i)) + QLatin1Char('=') + StatusText(model.RowAt(i)).section(' ', 1);
     }
     return rows;
 }
@@ -120,7 +122,7 @@ QStringList ViewRows(const QAbstractItemModel& view) {
     QStringList rows;
     for (int i = 0; i < view.rowCount(); ++i) {
         rows << view.index(i, ChecksumResultsModel::FileColumn).data().toString() + QLatin1Char('=') +
-                    view.index(i, ChecksumResultsModel::StatusColumn).data().toString();
+                    view.index(i, ChecksumResultsModel::StatusColumn).data().toString().section(' ', 1);
     }
     return rows;
 }
@@ -291,17 +293,17 @@ void TestChecksumWindow::statesAndCounts_data() {
     QTest::newRow("all intact") << "SHA256SUMS" << GoodLines() << QStringList{"a.txt=OK", "b.txt=OK", "sub/c.txt=OK"}
                                 << "3 OK" << good << "\u2714 All 3 files are intact";
     QTest::newRow("one file") << "x.sha256" << a + "  a.txt\n"
-                              << QStringList{"a.txt=OK"} << "1 OK" << good << "\u2714 The file is intact";
+                              << QStringList{"a.txt=OK"} << "1 OK" << good << "\u2714 a.txt is intact";
     QTest::newRow("changed and missing") << "SHA256SUMS"
                                          << a + "  a.txt\n" + listedChange + "  changed.txt\n" + b + "  gone.txt\n"
-                                         << QStringList{"a.txt=OK", "changed.txt=FAILED", "gone.txt=missing"}
-                                         << "1 OK \u00b7 1 FAILED \u00b7 1 missing" << bad
-                                         << "\u2716 2 of 3 files are not intact";
+                                         << QStringList{"a.txt=OK", "changed.txt=does not match", "gone.txt=not here"}
+                                         << "1 OK \u00b7 1 does not match \u00b7 1 not here" << bad
+                                         << "\u2716 1 of 2 files here is not intact";
     QTest::newRow("unreadable: FIFO, folder, name not UTF-8")
         << "SHA256SUMS" << a + "  fifo\n" + a + "  sub\n" + a + "  bad\xff.txt\n" + b + "  b.txt\n"
-        << QStringList{"fifo=unreadable: not a regular file", "sub=unreadable: Is a directory",
-                       "bad\\xFF.txt=unreadable: the file name is not valid UTF-8", "b.txt=OK"}
-        << "1 OK \u00b7 3 unreadable" << bad << "\u2716 3 of 4 files are not intact";
+        << QStringList{"fifo=cannot be read: not a regular file", "sub=cannot be read: Is a directory",
+                       "bad\\xFF.txt=cannot be read: the file name is not valid UTF-8", "b.txt=OK"}
+        << "1 OK \u00b7 3 cannot be read" << bad << "\u2716 3 of 4 files are not intact";
     QTest::newRow("improperly formatted lines, in their place")
         << "SHA256SUMS"
         << "not a checksum\n" + a + "  a.txt\n# a comment\nxyz  b.txt\n\n" + b + "  b.txt\nend\n"
@@ -419,15 +421,15 @@ void TestChecksumWindow::secondChecksumFile() {
     window.AddFiles({second}); // queued behind the first
     QVERIFY(WaitIdle(window));
     QCOMPARE(Rows(*window.resultsModel),
-             (QStringList{"a.txt=OK", "b.txt=OK", "sub/c.txt=OK", "a.txt=OK", "changed.txt=FAILED"}));
+             (QStringList{"a.txt=OK", "b.txt=OK", "sub/c.txt=OK", "a.txt=OK", "changed.txt=does not match"}));
     QCOMPARE(window.resultsModel->RowAt(3).Algorithm(), std::optional(EAlgorithm::MD5));
-    QCOMPARE(window.SummaryText(), QStringLiteral("4 OK \u00b7 1 FAILED"));
+    QCOMPARE(window.SummaryText(), QStringLiteral("4 OK \u00b7 1 does not match"));
     QCOMPARE(window.VerdictText(), QStringLiteral("\u2716 1 of 5 files is not intact"));
     QCOMPARE(window.checkFilesLabel->text(), QStringLiteral("Checksum files: first.sha256, second.md5"));
     // Added once everything is done: checked after, the earlier results kept.
     window.AddFiles({List("third.sha256", Sha256Of("b.txt") + "  b.txt\n")});
     QVERIFY(WaitIdle(window));
-    QCOMPARE(window.SummaryText(), QStringLiteral("5 OK \u00b7 1 FAILED"));
+    QCOMPARE(window.SummaryText(), QStringLiteral("5 OK \u00b7 1 does not match"));
     // Opening replaces them.
     window.CheckFiles({first});
     QVERIFY(WaitIdle(window));
@@ -451,7 +453,7 @@ void TestChecksumWindow::findNewFiles() {
     QCOMPARE(Rows(*window.resultsModel), (QStringList{"listed=OK", "deep/er/new one=new: not in the checksum file",
                                                       "new two=new: not in the checksum file"}));
     QCOMPARE(window.SummaryText(), QStringLiteral("1 OK \u00b7 2 new files"));
-    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 The file is intact"));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 listed is intact"));
     // Once looked through, the folder is not listed twice.
     QVERIFY(!window.findNewAction->isEnabled());
     // The results text is the coreutils one: new files are no part of it.
@@ -483,7 +485,7 @@ void TestChecksumWindow::findNewFilesCancelled() {
     window.FindNewFiles();
     window.CancelWork();
     QVERIFY(WaitIdle(window));
-    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 The file is intact"));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 listed is intact"));
     QCOMPARE(window.resultsModel->Count(RowStatus::NotListed), 0);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Looking for new files was cancelled"));
     QVERIFY(window.findNewAction->isEnabled());
@@ -498,20 +500,22 @@ void TestChecksumWindow::problemsOnlyAndProblemsFirst() {
     window.CheckFiles({List("mixed.sha256", a + "  a.txt\n" + a + "  gone\n" + Sha256Of("b.txt") + "  b.txt\n" + a +
                                                 "  changed.txt\nnonsense\n")});
     QVERIFY(WaitIdle(window));
-    // At the start: problems first, then the rest, each in the checksum file's order.
+    // At the start: the worst first (does not match, not here, an improper line), then the intact files,
+    // each kind in the checksum file's order.
     QVERIFY(window.problemsFirstBox->isChecked());
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"gone=missing", "changed.txt=FAILED", "mixed.sha256, line 5=improperly formatted line",
-                          "a.txt=OK", "b.txt=OK"}));
+             (QStringList{"changed.txt=does not match", "gone=not here",
+                          "mixed.sha256, line 5=improperly formatted line", "a.txt=OK", "b.txt=OK"}));
     // The box and the menu item are one setting.
     window.problemsFirstAction->trigger();
     QVERIFY(!window.problemsFirstBox->isChecked());
-    QCOMPARE(ViewRows(*window.resultsProxy), (QStringList{"a.txt=OK", "gone=missing", "b.txt=OK", "changed.txt=FAILED",
-                                                          "mixed.sha256, line 5=improperly formatted line"}));
+    QCOMPARE(ViewRows(*window.resultsProxy),
+             (QStringList{"a.txt=OK", "gone=not here", "b.txt=OK", "changed.txt=does not match",
+                          "mixed.sha256, line 5=improperly formatted line"}));
     QTest::mouseClick(window.problemsOnlyBox, Qt::LeftButton, {}, QPoint(4, window.problemsOnlyBox->height() / 2));
     QVERIFY(window.problemsOnlyAction->isChecked());
-    QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"gone=missing", "changed.txt=FAILED", "mixed.sha256, line 5=improperly formatted line"}));
+    QCOMPARE(ViewRows(*window.resultsProxy), (QStringList{"gone=not here", "changed.txt=does not match",
+                                                          "mixed.sha256, line 5=improperly formatted line"}));
     // Copying and saving follow: what quorvel --check --quiet prints.
     QCOMPARE(window.ResultsText(), QByteArray("gone: FAILED open or read\nchanged.txt: FAILED\n"));
 }
@@ -533,23 +537,23 @@ void TestChecksumWindow::sortByColumns() {
     click(ChecksumResultsModel::FileColumn);
     QVERIFY(header->isSortIndicatorShown());
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"a.txt=OK", "b.txt=OK", "File 9=missing", "file 10=missing"}));
+             (QStringList{"a.txt=OK", "b.txt=OK", "File 9=not here", "file 10=not here"}));
     click(ChecksumResultsModel::FileColumn);
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"file 10=missing", "File 9=missing", "b.txt=OK", "a.txt=OK"}));
+             (QStringList{"file 10=not here", "File 9=not here", "b.txt=OK", "a.txt=OK"}));
     // A third click returns to the checksum file's order.
     click(ChecksumResultsModel::FileColumn);
     QVERIFY(!header->isSortIndicatorShown());
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"file 10=missing", "b.txt=OK", "a.txt=OK", "File 9=missing"}));
+             (QStringList{"file 10=not here", "b.txt=OK", "a.txt=OK", "File 9=not here"}));
     // By algorithm, then in the file's order.
     click(ChecksumResultsModel::AlgorithmColumn);
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"a.txt=OK", "file 10=missing", "b.txt=OK", "File 9=missing"}));
+             (QStringList{"a.txt=OK", "file 10=not here", "b.txt=OK", "File 9=not here"}));
     // By status: the worst first.
     click(ChecksumResultsModel::StatusColumn);
     QCOMPARE(ViewRows(*window.resultsProxy),
-             (QStringList{"file 10=missing", "File 9=missing", "b.txt=OK", "a.txt=OK"}));
+             (QStringList{"file 10=not here", "File 9=not here", "b.txt=OK", "a.txt=OK"}));
     window.fileOrderAction->trigger();
     QVERIFY(!header->isSortIndicatorShown());
 }
@@ -636,7 +640,8 @@ void TestChecksumWindow::longNamesAreShownElided() {
     QVERIFY(accessibleCell != nullptr);
     QCOMPARE(accessibleCell->text(QAccessible::Name), shown);
 
-    const QString tip = cell.data(Qt::ToolTipRole).toString();
+    // The tooltip names the file first, then what its status means.
+    const QString tip = cell.data(Qt::ToolTipRole).toString().section(QStringLiteral("\n\n"), 0, 0);
     const QString folder = QDir(m_dir.path()).absolutePath() + '/';
     QVERIFY2(tip.size() <= folder.size() + ChecksumResultsModel::kToolTipNameLimit + 3,
              qPrintable(QString::number(tip.size())));
@@ -664,6 +669,7 @@ void TestChecksumWindow::longNamesSortByTheirStart() {
     window.CheckFiles({List("sorted long names.sha256",
                             a + "  " + common + "b\n" + a + "  " + common + "a\n" + a + "  b\n" + a + "  a\n")});
     QVERIFY(WaitIdle(window));
+    window.resultsProxy->SetProblemsFirst(false);
     window.resultsProxy->SortBy(ChecksumResultsModel::FileColumn);
     QStringList ends;
     for (int row = 0; row < window.resultsProxy->rowCount(); ++row) {
@@ -903,8 +909,13 @@ void TestChecksumWindow::hundredThousandRows() {
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.resultsModel->rowCount(), kEntries);
     QCOMPARE(window.resultsProxy->rowCount(), kEntries);
-    QCOMPARE(window.SummaryText(), QStringLiteral("100 OK \u00b7 99,900 missing"));
-    QCOMPARE(window.VerdictText(), QStringLiteral("\u2716 99,900 of 100,000 files are not intact"));
+    // Nearly every listed file is absent: they do not count as problems until the user says they do.
+    QCOMPARE(window.SummaryText(),
+             QStringLiteral("100 OK \u00b7 99,900 other files listed in large.sha256 are not in this folder"));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 All 100 files here are intact"));
+    window.missingProblemsAction->trigger();
+    QCOMPARE(window.SummaryText(), QStringLiteral("100 OK \u00b7 99,900 not here"));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u26a0 99,900 listed files are not here"));
     QCOMPARE(window.resultsProxy->index(0, 0).data().toString(), QStringLiteral("missing 1"));
     QCOMPARE(window.resultsProxy->index(kEntries - 1, 0).data().toString(), QStringLiteral("b.txt"));
     window.problemsOnlyBox->setChecked(true);
@@ -1223,9 +1234,10 @@ void TestChecksumWindow::verdictReachesScreenReaders() {
     QCOMPARE(verdict->text(QAccessible::Name), window.VerdictText());
     window.CheckFiles({List("heard.sha256", Sha256Of("b.txt") + "  gone\n")});
     QVERIFY(WaitIdle(window));
-    QCOMPARE(verdict->text(QAccessible::Name), QStringLiteral("\u2716 The file is not intact"));
+    QCOMPARE(verdict->text(QAccessible::Name),
+             QStringLiteral("\u26a0 The file listed in heard.sha256 is not in this folder"));
     QCOMPARE(QAccessible::queryAccessibleInterface(window.summaryLabel)->text(QAccessible::Name),
-             QStringLiteral("0 OK \u00b7 1 missing"));
+             QStringLiteral("0 OK \u00b7 1 not here"));
 }
 
 int main(int argc, char** argv) {

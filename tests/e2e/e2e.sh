@@ -333,7 +333,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$checker" ] || fail "the checksum-file window did not appear"
-[ "$title" = "SHA256SUMS: 2 of 3 files are not intact — Quorvel" ] || fail "the checksum-file window says '$title'"
+[ "$title" = "SHA256SUMS: 1 of 2 files here is not intact — Quorvel" ] || fail "the checksum-file window says '$title'"
 # Its results, copied with Ctrl+Shift+C, are what sha256sum -c prints.
 mark_clipboard
 xdotool windowfocus --sync "$checker"

@@ -1,9 +1,12 @@
 #include "ui/checksums/ChecksumResultsModel.h"
 
 #include "engine/FileNames.h"
+#include "ui/checksums/ChecksumStatus.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QPalette>
 
 #include <algorithm>
 #include <iterator>
@@ -12,49 +15,6 @@
 namespace quorvel {
 
 namespace {
-
-// The order of the statuses when sorting by status: the worst first.
-int StatusRank(RowStatus status) {
-    switch (status) {
-    case RowStatus::Failed:
-        return 0;
-    case RowStatus::Missing:
-        return 1;
-    case RowStatus::Unreadable:
-        return 2;
-    case RowStatus::ListNotRead:
-        return 3;
-    case RowStatus::ImproperLine:
-        return 4;
-    case RowStatus::NotListed:
-        return 5;
-    case RowStatus::NotSearched:
-        return 6;
-    case RowStatus::Skipped:
-        return 7;
-    case RowStatus::Ok:
-        return 8;
-    case RowStatus::Listed:
-        return 9;
-    }
-    return 10;
-}
-
-// The status a checked row has in the coreutils text; nothing for rows that are no checked entry.
-std::optional<CheckStatus> CheckStatusOf(RowStatus status) {
-    switch (status) {
-    case RowStatus::Ok:
-        return CheckStatus::Ok;
-    case RowStatus::Failed:
-        return CheckStatus::Failed;
-    case RowStatus::Missing:
-        return CheckStatus::Missing;
-    case RowStatus::Unreadable:
-        return CheckStatus::Unreadable;
-    default:
-        return std::nullopt;
-    }
-}
 
 constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max();
 
@@ -122,6 +82,16 @@ void ChecksumResultsModel::RemoveRows(const QSet<int32_t>& sources, std::initial
     endResetModel();
 }
 
+void ChecksumResultsModel::SetMissingIsProblem(bool missingIsProblem) {
+    if (missingIsProblem == m_missingIsProblem) {
+        return;
+    }
+    m_missingIsProblem = missingIsProblem;
+    if (!m_rows.empty()) {
+        Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(m_rows.size()) - 1, ColumnCount - 1), {Qt::FontRole});
+    }
+}
+
 void ChecksumResultsModel::Clear() {
     beginResetModel();
     m_rows.clear();
@@ -162,37 +132,12 @@ QString ChecksumResultsModel::FileText(const ChecksumRow& row, qsizetype nameLim
     }
 }
 
-QString ChecksumResultsModel::StatusText(const ChecksumRow& row) {
-    switch (row.status) {
-    case RowStatus::Ok:
-        return QStringLiteral("OK");
-    case RowStatus::Failed:
-        return QStringLiteral("FAILED");
-    case RowStatus::Missing:
-        return QStringLiteral("missing");
-    case RowStatus::Unreadable:
-        return QStringLiteral("unreadable: ") + row.reason;
-    case RowStatus::ImproperLine:
-        return QStringLiteral("improperly formatted line");
-    case RowStatus::ListNotRead:
-        return row.reason;
-    case RowStatus::NotListed:
-        return QStringLiteral("new: not in the checksum file");
-    case RowStatus::NotSearched:
-        return QStringLiteral("not searched for new files: ") + row.reason;
-    case RowStatus::Listed:
-        return QStringLiteral("listed");
-    case RowStatus::Skipped:
-        return QStringLiteral("skipped: ") + row.reason;
-    }
-    return QString();
-}
-
-QByteArray ChecksumResultsModel::ResultLines(bool problemsOnly) const {
+QByteArray ChecksumResultsModel::ResultLines(bool problemsOnly, bool ignoreMissing) const {
     QByteArray text;
     for (const ChecksumRow& row : m_rows) {
-        const std::optional<CheckStatus> status = CheckStatusOf(row.status);
-        if (status && !(problemsOnly && *status == CheckStatus::Ok)) {
+        const std::optional<CheckStatus> status = LookOf(row.status).commandLine;
+        if (status && !(problemsOnly && *status == CheckStatus::Ok) &&
+            !(ignoreMissing && *status == CheckStatus::Missing)) {
             text += CheckResultLine(row.name, *status);
         }
     }
@@ -203,7 +148,7 @@ QByteArray ChecksumResultsModel::ResultLines(const std::vector<int>& rows) const
     QByteArray text;
     for (const int index : rows) {
         const ChecksumRow& row = RowAt(index);
-        if (const std::optional<CheckStatus> status = CheckStatusOf(row.status)) {
+        if (const std::optional<CheckStatus> status = LookOf(row.status).commandLine) {
             text += CheckResultLine(row.name, *status);
         } else {
             text += (FileText(row, kWhole) + QStringLiteral(": ") + StatusText(row)).toUtf8() + '\n';
@@ -236,21 +181,28 @@ QVariant ChecksumResultsModel::data(const QModelIndex& index, int role) const {
             return StatusText(row);
         }
         break;
-    case Qt::ToolTipRole:
-        switch (index.column()) {
-        case FileColumn:
-            return EscapeControlCharacters(PathOf(row, kToolTipNameLimit));
-        case StatusColumn:
-            if (row.status == RowStatus::Failed && row.Algorithm()) {
-                return QStringLiteral("The file's %1 digest is not the one listed")
-                    .arg(QString::fromLatin1(Info(*row.Algorithm()).itemText));
+    case Qt::ToolTipRole: {
+        // What the status means and what to do, on every cell of the row; the file's cell names it whole.
+        const QString meaning =
+            StatusMeaning(row, SourceAt(row.source).label,
+                          row.Algorithm() ? QString::fromLatin1(Info(*row.Algorithm()).itemText) : QString());
+        if (index.column() == FileColumn) {
+            return EscapeControlCharacters(PathOf(row, kToolTipNameLimit)) + QStringLiteral("\n\n") + meaning;
+        }
+        return meaning;
+    }
+    case Qt::ForegroundRole:
+        if (index.column() == StatusColumn) {
+            const QColor colour =
+                StatusColour(row.status, QGuiApplication::palette().color(QPalette::Base).lightnessF() < 0.5);
+            if (colour.isValid()) {
+                return colour;
             }
-            return StatusText(row);
         }
         break;
     case Qt::FontRole:
         // Problems stand out without colour.
-        if (index.column() == StatusColumn && IsProblem(row.status)) {
+        if (index.column() == StatusColumn && IsProblem(row.status, m_missingIsProblem)) {
             QFont bold;
             bold.setBold(true);
             return bold;
@@ -309,7 +261,7 @@ void ChecksumResultsProxy::SortBy(std::optional<int> column, Qt::SortOrder order
 
 bool ChecksumResultsProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     (void)sourceParent;
-    return !m_problemsOnly || IsProblem(m_model->RowAt(sourceRow).status);
+    return !m_problemsOnly || IsProblem(m_model->RowAt(sourceRow).status, m_model->MissingIsProblem());
 }
 
 bool ChecksumResultsProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
@@ -317,8 +269,10 @@ bool ChecksumResultsProxy::lessThan(const QModelIndex& left, const QModelIndex& 
     const int r = right.row();
     const ChecksumRow& a = m_model->RowAt(l);
     const ChecksumRow& b = m_model->RowAt(r);
-    if (m_problemsFirst && IsProblem(a.status) != IsProblem(b.status)) {
-        return IsProblem(a.status);
+    // The worst first: a file that does not match above one that cannot be read, above one that is not
+    // here, above an improper line, above the intact ones.
+    if (m_problemsFirst && LookOf(a.status).severity != LookOf(b.status).severity) {
+        return LookOf(a.status).severity < LookOf(b.status).severity;
     }
     int order = 0;
     if (m_column == ChecksumResultsModel::FileColumn) {
@@ -330,7 +284,7 @@ bool ChecksumResultsProxy::lessThan(const QModelIndex& left, const QModelIndex& 
     } else if (m_column == ChecksumResultsModel::AlgorithmColumn) {
         order = a.alg - b.alg;
     } else if (m_column == ChecksumResultsModel::StatusColumn) {
-        order = StatusRank(a.status) - StatusRank(b.status);
+        order = LookOf(a.status).severity - LookOf(b.status).severity;
         if (order == 0) {
             order = a.reason.compare(b.reason);
         }

@@ -48,6 +48,9 @@ public:
     int32_t SourceCount() const { return static_cast<int32_t>(m_sources.size()); }
 
     void Append(std::vector<ChecksumRow> rows);
+    // Whether a listed file that is not here needs the user's attention (bold, among the problems).
+    void SetMissingIsProblem(bool missingIsProblem);
+    bool MissingIsProblem() const { return m_missingIsProblem; }
     void Clear();
     // Takes away the rows of these sources that have one of these statuses (a search that was cancelled).
     void RemoveRows(const QSet<int32_t>& sources, std::initializer_list<RowStatus> statuses);
@@ -61,11 +64,11 @@ public:
     // What the window shows for a row: its name escaped, and elided in the middle when it is longer
     // than kShownNameLimit characters.
     QString FileText(const ChecksumRow& row) const;
-    static QString StatusText(const ChecksumRow& row);
 
     // What `quorvel --check` prints for the checked rows, in the checksum files' order: every row,
-    // or only those that are not OK (as `quorvel --check --quiet` prints them).
-    QByteArray ResultLines(bool problemsOnly) const;
+    // or only those that are not OK (as `quorvel --check --quiet` prints them); without the files that are
+    // not here when they are ignored (as with --ignore-missing).
+    QByteArray ResultLines(bool problemsOnly, bool ignoreMissing = false) const;
     // The same for the given rows, in the order given.
     QByteArray ResultLines(const std::vector<int>& rows) const;
 
@@ -82,6 +85,7 @@ private:
     std::vector<Source> m_sources;
     std::vector<ChecksumRow> m_rows;
     std::array<int64_t, kRowStatusCount> m_counts{};
+    bool m_missingIsProblem = true;
 };
 
 // The order and filter the view shows. Without a column chosen, rows keep the order of their

@@ -29,12 +29,6 @@ enum class RowStatus : uint8_t {
 };
 inline constexpr int kRowStatusCount = 10;
 
-// What needs the user's attention: a file that is not as listed, a line or a checksum file that
-// could not be used, a file that could not be listed, a file the checksum file does not know.
-constexpr bool IsProblem(RowStatus status) {
-    return status != RowStatus::Ok && status != RowStatus::Listed && status != RowStatus::Skipped;
-}
-
 struct ChecksumRow {
     ChecksumName name;  // as the checksum file names it (relative to its folder, or absolute)
     QString reason;     // the system's or this program's words, for the statuses that have one

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace quorvel {
 
@@ -27,30 +28,125 @@ QString CountOf(int64_t count, const QString& one, const QString& many) {
     return QLocale().toString(static_cast<qlonglong>(count)) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
-QString CheckSummaryText(const ChecksumResultsModel& model, std::optional<int64_t> newFiles) {
-    const QLocale locale;
-    auto number = [&locale](int64_t n) {
-        return locale.toString(static_cast<qlonglong>(n));
-    };
+namespace {
+
+QString Number(int64_t n) {
+    return QLocale().toString(static_cast<qlonglong>(n));
+}
+
+// The name of the one row with one of these statuses, as the window shows it.
+QString NameOfOnly(const ChecksumResultsModel& model, std::initializer_list<RowStatus> statuses) {
+    for (int64_t i = 0; i < model.RowCount(); ++i) {
+        const ChecksumRow& row = model.RowAt(static_cast<int>(i));
+        if (std::find(statuses.begin(), statuses.end(), row.status) != statuses.end()) {
+            return model.FileText(row);
+        }
+    }
+    return QString();
+}
+
+QString FirstListProblem(const ChecksumResultsModel& model) {
+    for (int64_t i = 0; i < model.RowCount(); ++i) {
+        const ChecksumRow& row = model.RowAt(static_cast<int>(i));
+        if (row.status == RowStatus::ListNotRead) {
+            return model.SourceAt(row.source).label + QStringLiteral(": ") + row.reason;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts& facts) {
+    const int64_t ok = model.Count(RowStatus::Ok);
+    const int64_t failed = model.Count(RowStatus::Failed);
+    const int64_t unreadable = model.Count(RowStatus::Unreadable);
+    const int64_t missing = model.Count(RowStatus::Missing);
+    const int64_t listsNotRead = model.Count(RowStatus::ListNotRead);
+    const int64_t bad = failed + unreadable;
+    const int64_t here = ok + bad;
+
+    CheckVerdict verdict;
+    verdict.summary = CheckSummaryText(model, facts);
+    const QString cancelled = facts.cancelled ? QStringLiteral("Check cancelled \u2014 ") : QString();
+    if (bad > 0) {
+        verdict.level = VerdictLevel::Bad;
+        if (here == 1) {
+            const QString name = NameOfOnly(model, {RowStatus::Failed, RowStatus::Unreadable});
+            verdict.headline = failed == 1 ? QStringLiteral("%1 does not match: it is not intact").arg(name)
+                                           : QStringLiteral("%1 cannot be read").arg(name);
+        } else {
+            // "here" only where some listed files are not.
+            const QString files = missing > 0 ? CountOf(here, QStringLiteral("file here"), QStringLiteral("files here"))
+                                              : CountOf(here, QStringLiteral("file"), QStringLiteral("files"));
+            verdict.headline = QStringLiteral("%1 of %2 %3 not intact")
+                                   .arg(Number(bad), files, bad == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        }
+        verdict.headline.prepend(cancelled);
+    } else if (listsNotRead > 0) {
+        verdict.level = VerdictLevel::Bad;
+        verdict.headline = listsNotRead == 1 ? FirstListProblem(model)
+                                             : CountOf(listsNotRead, QStringLiteral("checksum file"),
+                                                       QStringLiteral("checksum files")) +
+                                                   QStringLiteral(" could not be used");
+    } else if (facts.cancelled) {
+        verdict.level = VerdictLevel::Warning;
+        const int64_t checked = here + missing;
+        verdict.headline = checked == 0 ? QStringLiteral("Check cancelled before any file was checked")
+                                        : QStringLiteral("Check cancelled after %1")
+                                              .arg(CountOf(checked, QStringLiteral("file"), QStringLiteral("files")));
+    } else if (here > 0 && missing > 0 && facts.missingIsProblem) {
+        verdict.level = VerdictLevel::Warning;
+        verdict.headline = missing == 1 ? QStringLiteral("1 listed file is not here")
+                                        : QStringLiteral("%1 listed files are not here").arg(Number(missing));
+    } else if (here > 0) {
+        verdict.level = VerdictLevel::Good;
+        if (here == 1) {
+            verdict.headline = QStringLiteral("%1 is intact").arg(NameOfOnly(model, {RowStatus::Ok}));
+        } else {
+            verdict.headline = missing > 0 ? QStringLiteral("All %1 files here are intact").arg(Number(here))
+                                           : QStringLiteral("All %1 files are intact").arg(Number(here));
+        }
+    } else if (missing > 0) {
+        verdict.level = VerdictLevel::Warning;
+        verdict.headline = missing == 1
+                               ? QStringLiteral("The file listed in %1 is not in this folder").arg(facts.listNames)
+                               : QStringLiteral("None of the %1 files listed in %2 is in this folder")
+                                     .arg(Number(missing), facts.listNames);
+    } else {
+        verdict.headline = QStringLiteral("Nothing to check");
+    }
+    return verdict;
+}
+
+QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& facts) {
     const int64_t ok = model.Count(RowStatus::Ok);
     const int64_t failed = model.Count(RowStatus::Failed);
     const int64_t missing = model.Count(RowStatus::Missing);
     const int64_t unreadable = model.Count(RowStatus::Unreadable);
     const int64_t improper = model.Count(RowStatus::ImproperLine);
     const int64_t notRead = model.Count(RowStatus::ListNotRead);
+    const int64_t here = ok + failed + unreadable;
 
     QStringList parts;
-    if (ok + failed + missing + unreadable > 0) {
-        parts << number(ok) + QStringLiteral(" OK");
+    if (here + missing > 0) {
+        parts << Number(ok) + QStringLiteral(" OK");
     }
     if (failed > 0) {
-        parts << number(failed) + QStringLiteral(" FAILED");
-    }
-    if (missing > 0) {
-        parts << number(missing) + QStringLiteral(" missing");
+        parts << Number(failed) + (failed == 1 ? QStringLiteral(" does not match") : QStringLiteral(" do not match"));
     }
     if (unreadable > 0) {
-        parts << number(unreadable) + QStringLiteral(" unreadable");
+        parts << Number(unreadable) + QStringLiteral(" cannot be read");
+    }
+    if (missing > 0) {
+        if (facts.missingIsProblem || here == 0) {
+            parts << Number(missing) + QStringLiteral(" not here");
+        } else {
+            parts << (missing == 1
+                          ? QStringLiteral("1 other file listed in %1 is not in this folder").arg(facts.listNames)
+                          : QStringLiteral("%1 other files listed in %2 are not in this folder")
+                                .arg(Number(missing), facts.listNames));
+        }
     }
     if (improper > 0) {
         parts << CountOf(improper, QStringLiteral("line"), QStringLiteral("lines")) +
@@ -60,9 +156,10 @@ QString CheckSummaryText(const ChecksumResultsModel& model, std::optional<int64_
         parts << CountOf(notRead, QStringLiteral("checksum file"), QStringLiteral("checksum files")) +
                      QStringLiteral(" not read");
     }
-    if (newFiles) {
-        parts << (*newFiles == 0 ? QStringLiteral("no new files")
-                                 : CountOf(*newFiles, QStringLiteral("new file"), QStringLiteral("new files")));
+    if (facts.newFiles) {
+        parts << (*facts.newFiles == 0
+                      ? QStringLiteral("no new files")
+                      : CountOf(*facts.newFiles, QStringLiteral("new file"), QStringLiteral("new files")));
     }
     if (const int64_t notSearched = model.Count(RowStatus::NotSearched); notSearched > 0) {
         parts << CountOf(notSearched, QStringLiteral("path"), QStringLiteral("paths")) +

@@ -28,10 +28,33 @@ struct VerdictColours {
 };
 VerdictColours ColoursOf(VerdictLevel level);
 
-// "1,234 OK · 2 FAILED · 1 missing · 1 unreadable · 3 lines improperly formatted · 1 checksum file
-// not read", then "4 new files" (or "no new files") once new files were looked for; numbers in the
-// user's locale. Empty while there is nothing to count.
-QString CheckSummaryText(const ChecksumResultsModel& model, std::optional<int64_t> newFiles);
+// What a check found, and how it is to be told.
+struct CheckFacts {
+    bool missingIsProblem = true;    // listed files that are not here count as problems
+    bool cancelled = false;          // the check was stopped before its end
+    std::optional<int64_t> newFiles; // new files found, once they were looked for
+    QString listNames;               // the checksum file ("SHA256SUMS"), or several: "SHA256SUMS and SHA512SUMS"
+};
+
+struct CheckVerdict {
+    VerdictLevel level = VerdictLevel::Neutral;
+    QString headline; // without its symbol
+    QString summary;
+};
+
+// The verdict of a check that is over (or was cancelled), in words. It tells apart three facts: files
+// here that do not match or cannot be read (the alarm), listed files that are not here (an alarm only when
+// they count as problems: a folder's own checksum file, a backup), and files here that are intact.
+//     "debian-12.8.0-amd64-netinst.iso is intact" / "4 other files listed in SHA256SUMS are not in this folder"
+//     "2 of 1,237 files here are not intact" / "1,235 OK · 1 does not match · 1 cannot be read"
+CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts& facts);
+
+// The summary line of counts: "1,234 OK · 2 do not match · 1 cannot be read · 1 not here · 3 lines
+// improperly formatted · 1 checksum file not read", then "4 new files" (or "no new files") once new files
+// were looked for; numbers in the user's locale. Files that are not here and do not count as problems are
+// told as a calm fact: "4 other files listed in SHA256SUMS are not in this folder". Empty while there is
+// nothing to count.
+QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& facts);
 
 // "3 files", "1 file": a count in the user's locale with its noun.
 QString CountOf(int64_t count, const QString& one, const QString& many);

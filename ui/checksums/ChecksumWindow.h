@@ -115,6 +115,7 @@ public:
     QPushButton* checkCancelButton = nullptr;
     QCheckBox* problemsFirstBox = nullptr;
     QCheckBox* problemsOnlyBox = nullptr;
+    QCheckBox* missingProblemsBox = nullptr;
     QTableView* resultsView = nullptr;
     ChecksumResultsModel* resultsModel = nullptr;
     ChecksumResultsProxy* resultsProxy = nullptr;
@@ -159,6 +160,7 @@ public:
     QAction* openFolderAction = nullptr;
     QAction* problemsFirstAction = nullptr;
     QAction* problemsOnlyAction = nullptr;
+    QAction* missingProblemsAction = nullptr;
     QAction* fileOrderAction = nullptr;
     QAction* cancelAction = nullptr; // Esc
 
@@ -218,7 +220,11 @@ private:
     bool m_cancelled = false;                             // the last work was stopped before its end
     QString m_failure;                                    // a job that ended in a failure of the digest itself
     std::optional<int64_t> m_newFiles;                    // new files found, once looked for
+    std::optional<bool> m_missingChoice; // the user's choice of counting files not here as problems, this check
     VerdictLevel m_verdict = VerdictLevel::Neutral;
+    // Whether files that are not here count as problems: the user's choice, else the rule's.
+    bool MissingIsProblem() const;
+    QString ListNames() const;
 
     // Creating
     void AskAndAddFiles();

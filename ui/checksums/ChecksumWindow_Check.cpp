@@ -267,6 +267,7 @@ void ChecksumWindow::CheckFiles(const QStringList& paths) {
     m_queue.clear();
     checkTask->Stop();
     ResetCheck();
+    m_missingChoice.reset();
     AddFiles(paths);
 }
 
@@ -463,37 +464,47 @@ QString ChecksumWindow::ChecksumFilesText() const {
     return QStringLiteral("Checksum files: ") + names.join(QStringLiteral(", "));
 }
 
-void ChecksumWindow::UpdateCheckState() {
+bool ChecksumWindow::MissingIsProblem() const {
+    if (m_missingChoice) {
+        return *m_missingChoice;
+    }
+    // A folder's own checksum file (a backup) has nearly every listed file here, and one that has gone is
+    // a problem; a release's lists every image, of which a user downloads one or two.
     const ChecksumResultsModel& m = *resultsModel;
-    const int64_t ok = m.Count(RowStatus::Ok);
-    const int64_t notIntact = m.Count(RowStatus::Failed) + m.Count(RowStatus::Missing) + m.Count(RowStatus::Unreadable);
-    const int64_t checked = ok + notIntact;
-    const int64_t listsNotRead = m.Count(RowStatus::ListNotRead);
-    const QLocale locale;
-    auto number = [&locale](int64_t n) {
-        return locale.toString(static_cast<qlonglong>(n));
-    };
-    // "2 of 1,237 files are not intact", "The file is intact".
-    auto notIntactText = [&] {
-        if (checked == 1) {
-            return QStringLiteral("The file is not intact");
-        }
-        return QStringLiteral("%1 of %2 files %3 not intact")
-            .arg(number(notIntact), number(checked), notIntact == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-    };
-    auto firstListProblem = [&m]() -> QString {
-        for (int64_t i = 0; i < m.RowCount(); ++i) {
-            const ChecksumRow& row = m.RowAt(static_cast<int>(i));
-            if (row.status == RowStatus::ListNotRead) {
-                return m.SourceAt(row.source).label + QStringLiteral(": ") + row.reason;
-            }
-        }
-        return QString();
-    };
+    const int64_t here = m.Count(RowStatus::Ok) + m.Count(RowStatus::Failed) + m.Count(RowStatus::Unreadable);
+    return here * 2 > here + m.Count(RowStatus::Missing);
+}
+
+QString ChecksumWindow::ListNames() const {
+    QStringList names;
+    for (int32_t i = 0; i < resultsModel->SourceCount(); ++i) {
+        names << resultsModel->SourceAt(i).label;
+    }
+    if (names.size() > 2) {
+        return QStringLiteral("the %1 checksum files").arg(QLocale().toString(names.size()));
+    }
+    return names.join(QStringLiteral(" and "));
+}
+
+void ChecksumWindow::UpdateCheckState() {
+    ChecksumResultsModel& m = *resultsModel;
+    const bool missingIsProblem = MissingIsProblem();
+    if (missingIsProblem != m.MissingIsProblem()) {
+        m.SetMissingIsProblem(missingIsProblem);
+        resultsProxy->invalidate();
+    }
+    missingProblemsAction->setChecked(missingIsProblem);
+    missingProblemsBox->setChecked(missingIsProblem);
+
+    CheckFacts facts;
+    facts.missingIsProblem = missingIsProblem;
+    facts.cancelled = m_cancelled;
+    facts.newFiles = m_newFiles;
+    facts.listNames = ListNames();
 
     VerdictLevel level = VerdictLevel::Neutral;
     QString headline;
-    QString summary = CheckSummaryText(m, m_newFiles);
+    QString summary = CheckSummaryText(m, facts);
     const QString label = m.SourceCount() == 1 ? m.SourceAt(0).label : QString();
     if (CheckBusy()) {
         if (m_findingNew) {
@@ -515,26 +526,11 @@ void ChecksumWindow::UpdateCheckState() {
     } else if (!m_failure.isEmpty()) {
         level = VerdictLevel::Bad;
         headline = QStringLiteral("The check failed: ") + m_failure;
-    } else if (notIntact > 0) {
-        level = VerdictLevel::Bad;
-        headline = (m_cancelled ? QStringLiteral("Check cancelled \u2014 ") : QString()) + notIntactText();
-    } else if (listsNotRead > 0) {
-        level = VerdictLevel::Bad;
-        headline = listsNotRead == 1
-                       ? firstListProblem()
-                       : CountOf(listsNotRead, QStringLiteral("checksum file"), QStringLiteral("checksum files")) +
-                             QStringLiteral(" could not be used");
-    } else if (m_cancelled) {
-        level = VerdictLevel::Warning;
-        headline = checked == 0 ? QStringLiteral("Check cancelled before any file was checked")
-                                : QStringLiteral("Check cancelled after %1")
-                                      .arg(CountOf(checked, QStringLiteral("file"), QStringLiteral("files")));
-    } else if (checked > 0) {
-        level = VerdictLevel::Good;
-        headline = checked == 1 ? QStringLiteral("The file is intact")
-                                : QStringLiteral("All %1 files are intact").arg(number(checked));
     } else {
-        headline = QStringLiteral("Nothing to check");
+        const CheckVerdict verdict = VerdictOfCheck(m, facts);
+        level = verdict.level;
+        headline = verdict.headline;
+        summary = verdict.summary;
     }
 
     static const QString kGlyphs[] = {QString(), QStringLiteral("\u2714 "), QStringLiteral("\u26a0 "),
@@ -592,7 +588,8 @@ void ChecksumWindow::UpdateCheckProgress() {
 void ChecksumWindow::UpdateActions() {
     const ChecksumResultsModel& m = *resultsModel;
     const bool onCheck = pages->currentWidget() == checkPage;
-    const int64_t notIntact = m.Count(RowStatus::Failed) + m.Count(RowStatus::Missing) + m.Count(RowStatus::Unreadable);
+    const int64_t missing = m.MissingIsProblem() ? m.Count(RowStatus::Missing) : 0;
+    const int64_t notIntact = m.Count(RowStatus::Failed) + m.Count(RowStatus::Unreadable) + missing;
     const bool hasLines = problemsOnlyBox->isChecked() ? notIntact > 0 : notIntact + m.Count(RowStatus::Ok) > 0;
     bool canFindNew = false;
     for (const ReadList& read : m_lists) {

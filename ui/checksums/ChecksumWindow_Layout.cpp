@@ -218,8 +218,16 @@ void ChecksumWindow::InitializeCheckPage() {
     problemsOnlyBox = Named(new QCheckBox(QStringLiteral("Show &problems only"), page), "problemsOnlyBox");
     problemsOnlyBox->setToolTip(QStringLiteral("Hide the files that are intact; copying and saving take the "
                                                "problems only, as quorvel --check --quiet prints them"));
+    missingProblemsBox =
+        Named(new QCheckBox(QStringLiteral("Count files that are not h&ere as problems"), page), "missingProblemsBox");
+    missingProblemsBox->setChecked(true);
+    missingProblemsBox->setToolTip(
+        QStringLiteral("On for a folder's own checksum file, as a backup keeps: a listed file that has gone is a "
+                       "problem. Off for a checksum file of a whole release, of which you downloaded one file. It "
+                       "is on when more than half of the listed files are here, until you choose."));
     options->addWidget(problemsFirstBox);
     options->addWidget(problemsOnlyBox);
+    options->addWidget(missingProblemsBox);
     options->addStretch(1);
     layout->addLayout(options);
 
@@ -367,6 +375,10 @@ void ChecksumWindow::InitializeMenus() {
     problemsFirstAction->setChecked(true);
     problemsOnlyAction = action("problemsOnlyAction", QStringLiteral("Show &problems only"));
     problemsOnlyAction->setCheckable(true);
+    missingProblemsAction =
+        action("missingProblemsAction", QStringLiteral("Count files that are not h&ere as problems"));
+    missingProblemsAction->setCheckable(true);
+    missingProblemsAction->setChecked(true);
     fileOrderAction = action("fileOrderAction", QStringLiteral("In the checksum file's &order"));
     cancelAction = action("cancelAction", QStringLiteral("Cancel"), QKeySequence(Qt::Key_Escape));
     cancelAction->setShortcutContext(Qt::WindowShortcut);
@@ -391,6 +403,7 @@ void ChecksumWindow::InitializeMenus() {
     QMenu* view = Named(bar->addMenu(QStringLiteral("&View")), "viewMenu");
     view->addAction(problemsFirstAction);
     view->addAction(problemsOnlyAction);
+    view->addAction(missingProblemsAction);
     view->addSeparator();
     view->addAction(fileOrderAction);
 
@@ -420,11 +433,19 @@ void ChecksumWindow::WireEvents() {
     connect(checkTask, &ChecksumTask::finished, this, &ChecksumWindow::CheckFinished);
 
     // The view of the results. The boxes and the menu items are one setting each.
-    for (auto [box, item] : {std::pair{problemsFirstBox, problemsFirstAction}, {problemsOnlyBox, problemsOnlyAction}}) {
+    for (auto [box, item] : {std::pair{problemsFirstBox, problemsFirstAction},
+                             {problemsOnlyBox, problemsOnlyAction},
+                             {missingProblemsBox, missingProblemsAction}}) {
         connect(box, &QCheckBox::toggled, item, &QAction::setChecked);
         connect(item, &QAction::toggled, box, &QCheckBox::setChecked);
     }
     connect(problemsFirstAction, &QAction::toggled, resultsProxy, &ChecksumResultsProxy::SetProblemsFirst);
+    // The user's own choice holds until the next check; the rule's is made again as rows arrive.
+    connect(missingProblemsAction, &QAction::triggered, this, [this](bool on) {
+        m_missingChoice = on;
+        UpdateCheckState();
+    });
+    connect(missingProblemsBox, &QCheckBox::clicked, missingProblemsAction, &QAction::trigger);
     connect(problemsOnlyAction, &QAction::toggled, this, [this](bool on) {
         resultsProxy->SetProblemsOnly(on);
         UpdateActions();

@@ -37,7 +37,8 @@ QString LinesText(const QByteArray& text) {
 } // namespace
 
 QByteArray ChecksumWindow::ResultsText() const {
-    return resultsModel->ResultLines(problemsOnlyBox->isChecked());
+    // Files that are not here and do not count as problems are left out, as --ignore-missing leaves them.
+    return resultsModel->ResultLines(problemsOnlyBox->isChecked(), !resultsModel->MissingIsProblem());
 }
 
 void ChecksumWindow::CopyResults() {
