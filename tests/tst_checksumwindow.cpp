@@ -212,6 +212,11 @@ private Q_SLOTS:
     void findNewFiles();
     void findNewFilesCancelled();
     void problemsOnlyAndProblemsFirst();
+    void downloadAmongAbsentImages_data();
+    void downloadAmongAbsentImages();
+    void backupWithAFileGone();
+    void everyStatusHasWordsSymbolColourAndMeaning_data();
+    void everyStatusHasWordsSymbolColourAndMeaning();
     void sortByColumns();
     void resultsAsTheCommandLinePrintsThem_data();
     void resultsAsTheCommandLinePrintsThem();
@@ -492,6 +497,154 @@ void TestChecksumWindow::findNewFilesCancelled() {
     window.FindNewFiles();
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.SummaryText(), QStringLiteral("1 OK \u00b7 5,000 new files"));
+}
+
+namespace {
+
+// A release as a distribution publishes it: five images listed in SHA256SUMS, of which the user has
+// downloaded one, intact or damaged.
+const QByteArray kImage = "debian-12.8.0-amd64-netinst.iso";
+const QByteArrayList kRelease{"debian-12.8.0-amd64-DVD-1.iso", "debian-12.8.0-amd64-DVD-2.iso", kImage,
+                              "debian-edu-12.8.0-amd64-netinst.iso", "debian-mac-12.8.0-amd64-netinst.iso"};
+
+QByteArray ImageContent(const QByteArray& name) {
+    return "ISO 9660 image of " + name + '\n' + QByteArray(64 * 1024, 'i');
+}
+
+// Writes SHA256SUMS for the whole release into folder, and the downloaded image as given (empty: none).
+QString Release(const QString& folder, const QByteArray& downloaded) {
+    QByteArray lines;
+    for (const QByteArray& name : kRelease) {
+        lines += Hash(ImageContent(name)) + "  " + name + '\n';
+    }
+    WriteFile(folder + "/SHA256SUMS", lines);
+    if (!downloaded.isEmpty()) {
+        WriteFile(folder + '/' + QString::fromUtf8(kImage), downloaded);
+    }
+    return folder + "/SHA256SUMS";
+}
+
+} // namespace
+
+void TestChecksumWindow::downloadAmongAbsentImages_data() {
+    QTest::addColumn<QByteArray>("downloaded");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("firstRow");
+    QByteArray damaged = ImageContent(kImage);
+    damaged[1000] = 'j';
+    QTest::newRow("intact") << ImageContent(kImage) << int(VerdictLevel::Good)
+                            << "\u2714 debian-12.8.0-amd64-netinst.iso is intact"
+                            << "1 OK \u00b7 4 other files listed in SHA256SUMS are not in this folder"
+                            << "debian-12.8.0-amd64-DVD-1.iso=not here";
+    QTest::newRow("damaged") << damaged << int(VerdictLevel::Bad)
+                             << "\u2716 debian-12.8.0-amd64-netinst.iso does not match: it is not intact"
+                             << "0 OK \u00b7 1 does not match \u00b7 4 other files listed in SHA256SUMS are not in "
+                                "this folder"
+                             << "debian-12.8.0-amd64-netinst.iso=does not match";
+    QTest::newRow("none of them") << QByteArray() << int(VerdictLevel::Warning)
+                                  << "\u26a0 None of the 5 files listed in SHA256SUMS is in this folder"
+                                  << "0 OK \u00b7 5 not here"
+                                  << "debian-12.8.0-amd64-DVD-1.iso=not here";
+}
+
+void TestChecksumWindow::downloadAmongAbsentImages() {
+    // The images the user did not download do not turn a good download into an alarm; a damaged one is
+    // the alarm, and the first row.
+    QFETCH(QByteArray, downloaded);
+    QFETCH(int, verdict);
+    QFETCH(QString, headline);
+    QFETCH(QString, summary);
+    QFETCH(QString, firstRow);
+    QTemporaryDir dir;
+    ChecksumWindow window;
+    window.CheckFiles({Release(dir.path(), downloaded)});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), headline);
+    QCOMPARE(int(window.Verdict()), verdict);
+    QCOMPARE(window.SummaryText(), summary);
+    QVERIFY(!window.VerdictText().contains("not intact") || verdict == int(VerdictLevel::Bad));
+    QVERIFY(!window.missingProblemsBox->isChecked());
+    QCOMPARE(ViewRows(*window.resultsProxy).first(), firstRow);
+    // Files that are not here are no problem to show, in bold or among the problems only.
+    const int rows = window.resultsProxy->rowCount();
+    window.problemsOnlyBox->setChecked(true);
+    QCOMPARE(window.resultsProxy->rowCount(), verdict == int(VerdictLevel::Bad) ? 1 : 0);
+    window.problemsOnlyBox->setChecked(false);
+    QCOMPARE(window.resultsProxy->rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex status = window.resultsProxy->index(row, ChecksumResultsModel::StatusColumn);
+        const bool bold = status.data(Qt::FontRole).value<QFont>().bold();
+        QCOMPARE(bold, status.data().toString().contains("does not match"));
+    }
+}
+
+void TestChecksumWindow::backupWithAFileGone() {
+    // A folder's own checksum file, as a backup keeps it: a file that has gone shows at once, and the
+    // choice makes it a calm fact instead.
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = "photo-" + QByteArray::number(i) + ".jpg";
+        WriteFile(dir.filePath(QString::fromUtf8(name)), name);
+        lines += Hash(name) + "  " + name + '\n';
+    }
+    WriteFile(dir.filePath("SHA256SUMS"), lines);
+    QFile::remove(dir.filePath("photo-4.jpg"));
+    ChecksumWindow window;
+    window.CheckFiles({dir.filePath("SHA256SUMS")});
+    QVERIFY(WaitIdle(window));
+    QVERIFY(window.missingProblemsBox->isChecked());
+    QCOMPARE(int(window.Verdict()), int(VerdictLevel::Warning));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u26a0 1 listed file is not here"));
+    QCOMPARE(window.SummaryText(), QStringLiteral("9 OK \u00b7 1 not here"));
+    QCOMPARE(ViewRows(*window.resultsProxy).first(), QStringLiteral("photo-4.jpg=not here"));
+    QCOMPARE(window.ResultsText().count('\n'), 10);
+
+    window.missingProblemsBox->click();
+    QVERIFY(!window.missingProblemsAction->isChecked());
+    QCOMPARE(int(window.Verdict()), int(VerdictLevel::Good));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 All 9 files here are intact"));
+    QCOMPARE(window.SummaryText(),
+             QStringLiteral("9 OK \u00b7 1 other file listed in SHA256SUMS is not in this folder"));
+    // Copied as --ignore-missing has it.
+    QVERIFY(!window.ResultsText().contains("photo-4.jpg"));
+    // The choice is the user's for this check; a new check starts from the rule again.
+    window.CheckFiles({dir.filePath("SHA256SUMS")});
+    QVERIFY(WaitIdle(window));
+    QVERIFY(window.missingProblemsBox->isChecked());
+}
+
+void TestChecksumWindow::everyStatusHasWordsSymbolColourAndMeaning_data() {
+    QTest::addColumn<int>("status");
+    for (int status = 0; status < kRowStatusCount; ++status) {
+        QTest::addRow("%d", status) << status;
+    }
+}
+
+void TestChecksumWindow::everyStatusHasWordsSymbolColourAndMeaning() {
+    // Never told by colour alone: a symbol and words for each; the colour readable on light and dark
+    // backgrounds; a meaning for the tooltip; the command line's status for the checked entries.
+    QFETCH(int, status);
+    ChecksumRow row;
+    row.status = static_cast<RowStatus>(status);
+    row.reason = QStringLiteral("a reason");
+    const StatusLook& look = LookOf(row.status);
+    QCOMPARE(look.status, row.status);
+    const QString text = StatusText(row);
+    QVERIFY(!text.section(' ', 0, 0).isEmpty());
+    QVERIFY(text.size() > 2);
+    for (const QColor& ground : {QColor(Qt::white), QColor(0x1e, 0x1e, 0x1e), QColor(0x35, 0x35, 0x35)}) {
+        const QColor colour = StatusColour(row.status, ground.lightnessF() < 0.5);
+        if (colour.isValid()) {
+            QVERIFY2(ContrastRatio(colour, ground) >= 4.5, qPrintable(text + " on " + ground.name()));
+        }
+    }
+    QVERIFY(!StatusMeaning(row, "SHA256SUMS", "SHA-256").isEmpty());
+    const bool checked = row.status == RowStatus::Ok || row.status == RowStatus::Failed ||
+                         row.status == RowStatus::Missing || row.status == RowStatus::Unreadable;
+    QCOMPARE(look.commandLine.has_value(), checked);
 }
 
 void TestChecksumWindow::problemsOnlyAndProblemsFirst() {

@@ -441,11 +441,12 @@ void ChecksumWindow::WireEvents() {
     }
     connect(problemsFirstAction, &QAction::toggled, resultsProxy, &ChecksumResultsProxy::SetProblemsFirst);
     // The user's own choice holds until the next check; the rule's is made again as rows arrive.
-    connect(missingProblemsAction, &QAction::triggered, this, [this](bool on) {
+    const auto chooseMissing = [this](bool on) {
         m_missingChoice = on;
         UpdateCheckState();
-    });
-    connect(missingProblemsBox, &QCheckBox::clicked, missingProblemsAction, &QAction::trigger);
+    };
+    connect(missingProblemsAction, &QAction::triggered, this, chooseMissing);
+    connect(missingProblemsBox, &QCheckBox::clicked, this, chooseMissing);
     connect(problemsOnlyAction, &QAction::toggled, this, [this](bool on) {
         resultsProxy->SetProblemsOnly(on);
         UpdateActions();
