@@ -17,9 +17,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <set>
+#include <span>
 #include <utility>
 
 #include <dirent.h>
@@ -117,10 +119,8 @@ template <class Status, class Result> auto Failer(Result& result) {
 class Hasher {
 public:
     explicit Hasher(FileReader read)
-        : m_ctx(EVP_MD_CTX_new()), m_buffer(static_cast<unsigned char*>(std::aligned_alloc(4096, kBlockSize))),
-          m_read(std::move(read)) {
-        if (m_ctx == nullptr || m_buffer == nullptr) {
-            Release();
+        : m_buffer(static_cast<unsigned char*>(std::aligned_alloc(4096, kBlockSize))), m_read(std::move(read)) {
+        if (m_buffer == nullptr) {
             throw std::bad_alloc();
         }
     }
@@ -132,19 +132,34 @@ public:
         enum class Kind { Done, Failed, Shrank, Cancelled, DigestFailed } kind = Kind::Done;
         int errorNumber = 0;
         DigestStep step = DigestStep::Init;
+        EAlgorithm failedAlg = EAlgorithm::MD5; // DigestFailed: whose step
         int64_t bytes = 0;
     };
 
-    // Digests everything the file gives, adding to bytesDone as it goes. A read error or a file that
-    // shrank while it was read gives no digest: it would be the digest of neither version.
-    Outcome Digest(InputFile& file, EAlgorithm alg, const std::atomic<bool>& cancel, std::atomic<int64_t>& bytesDone,
-                   unsigned char* digest) {
+    // One digest to compute, and where to write it.
+    struct Wanted {
+        EAlgorithm alg;
+        unsigned char* digest;
+    };
+
+    // Digests everything the file gives with each algorithm wanted, in one read, adding to bytesDone as
+    // it goes. A read error or a file that shrank while it was read gives no digest: it would be the
+    // digest of neither version.
+    Outcome Digest(InputFile& file, std::span<const Wanted> wanted, const std::atomic<bool>& cancel,
+                   std::atomic<int64_t>& bytesDone) {
         Outcome outcome;
-        const EVP_MD* md = Md(alg);
-        if (md == nullptr || EVP_DigestInit_ex2(m_ctx, md, nullptr) != 1) {
+        auto failed = [&outcome](DigestStep step, EAlgorithm alg) {
             outcome.kind = Outcome::Kind::DigestFailed;
-            outcome.step = DigestStep::Init;
+            outcome.step = step;
+            outcome.failedAlg = alg;
             return outcome;
+        };
+        for (const Wanted& w : wanted) {
+            const EVP_MD* md = Md(w.alg);
+            EVP_MD_CTX* ctx = Context(w.alg);
+            if (md == nullptr || ctx == nullptr || EVP_DigestInit_ex2(ctx, md, nullptr) != 1) {
+                return failed(DigestStep::Init, w.alg);
+            }
         }
         const StopRequest stop = [&cancel] {
             return cancel.load(std::memory_order_relaxed);
@@ -167,10 +182,10 @@ public:
             if (chunk.size == 0) {
                 break;
             }
-            if (EVP_DigestUpdate(m_ctx, m_buffer, chunk.size) != 1) {
-                outcome.kind = Outcome::Kind::DigestFailed;
-                outcome.step = DigestStep::Update;
-                return outcome;
+            for (const Wanted& w : wanted) {
+                if (EVP_DigestUpdate(Context(w.alg), m_buffer, chunk.size) != 1) {
+                    return failed(DigestStep::Update, w.alg);
+                }
             }
             outcome.bytes += static_cast<int64_t>(chunk.size);
             bytesDone.fetch_add(static_cast<int64_t>(chunk.size), std::memory_order_relaxed);
@@ -179,10 +194,11 @@ public:
             outcome.kind = Outcome::Kind::Shrank;
             return outcome;
         }
-        unsigned int written = 0;
-        if (EVP_DigestFinal_ex(m_ctx, digest, &written) != 1) {
-            outcome.kind = Outcome::Kind::DigestFailed;
-            outcome.step = DigestStep::Final;
+        for (const Wanted& w : wanted) {
+            unsigned int written = 0;
+            if (EVP_DigestFinal_ex(Context(w.alg), w.digest, &written) != 1) {
+                return failed(DigestStep::Final, w.alg);
+            }
         }
         return outcome;
     }
@@ -195,21 +211,31 @@ private:
         }
         return md;
     }
+    // One context for each algorithm, made when first needed and reused for every file.
+    EVP_MD_CTX* Context(EAlgorithm alg) {
+        EVP_MD_CTX*& ctx = m_ctxs[static_cast<size_t>(alg)];
+        if (ctx == nullptr) {
+            ctx = EVP_MD_CTX_new();
+        }
+        return ctx;
+    }
     void Release() {
         for (EVP_MD*& md : m_mds) {
             EVP_MD_free(md);
             md = nullptr;
         }
-        EVP_MD_CTX_free(m_ctx);
-        m_ctx = nullptr;
+        for (EVP_MD_CTX*& ctx : m_ctxs) {
+            EVP_MD_CTX_free(ctx);
+            ctx = nullptr;
+        }
         std::free(m_buffer);
         m_buffer = nullptr;
     }
 
-    EVP_MD_CTX* m_ctx;
     unsigned char* m_buffer;
     FileReader m_read;
     std::array<EVP_MD*, kAlgorithmCount> m_mds{};
+    std::array<EVP_MD_CTX*, kAlgorithmCount> m_ctxs{};
 };
 
 bool IsReadableKind(mode_t mode) {
@@ -504,6 +530,106 @@ LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser, std::op
     return loaded;
 }
 
+bool IsChecksumFileName(QStringView fileName) {
+    static const QRegularExpression kMarked(QStringLiteral("(sums?(\\.txt|\\.asc)?$|checksum|\\.digests$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return AlgorithmFromChecksumFileName(fileName).has_value() || kMarked.match(fileName).hasMatch();
+}
+
+namespace {
+
+// What a checksum file larger than this would be is no checksum file of a download's folder.
+constexpr int64_t kLargestListBeside = int64_t{64} << 20;
+constexpr size_t kSniffedBytes = 64 * 1024;
+
+// The first bytes of a file: its beginning tells a checksum file from a download.
+std::optional<QByteArray> Beginning(InputFile& file, const StopRequest& stop) {
+    QByteArray bytes(static_cast<qsizetype>(kSniffedBytes), Qt::Uninitialized);
+    const Chunk chunk = file.ReadChunk(reinterpret_cast<unsigned char*>(bytes.data()), kSniffedBytes, stop);
+    if (chunk.error != 0 || chunk.stopped) {
+        return std::nullopt;
+    }
+    bytes.truncate(static_cast<qsizetype>(chunk.size));
+    return bytes;
+}
+
+bool HoldsChecksumLines(const QByteArray& beginning, const QString& name) {
+    // The last line may be cut in the middle: only whole lines count.
+    const qsizetype end =
+        beginning.size() < static_cast<qsizetype>(kSniffedBytes) ? beginning.size() : beginning.lastIndexOf('\n') + 1;
+    ChecksumLineParser parser;
+    parser.SetUntaggedAlgorithm(AlgorithmFromChecksumFileName(name));
+    ChecksumList list;
+    ParseChecksumText(QByteArrayView(beginning).first(end), parser, list);
+    return !list.entries.empty();
+}
+
+} // namespace
+
+OpenedFile OpenForChecking(const QString& path, const StopRequest& stop) {
+    OpenedFile opened;
+    InputFile file = InputFile::Open(NativePath(path));
+    if (!file.IsOpen() || !file.IsRegular()) {
+        return opened; // the checksum file's way of saying why is the clearest
+    }
+    const QFileInfo info(path);
+    const std::optional<QByteArray> beginning = Beginning(file, stop);
+    if (!beginning) {
+        return opened;
+    }
+    const bool text = !beginning->contains('\0');
+    if (text && (IsChecksumFileName(info.fileName()) || HoldsChecksumLines(*beginning, info.fileName()))) {
+        opened.kind = OpenedKind::ChecksumFile;
+        return opened;
+    }
+    opened.kind = OpenedKind::Download;
+    struct stat download {};
+    if (::fstat(file.Descriptor(), &download) != 0) {
+        return opened;
+    }
+    file = InputFile();
+
+    // The checksum files beside it, in the order of the user's language.
+    const QDir folder = info.absoluteDir();
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name != info.fileName() && IsChecksumFileName(name)) {
+            names.append(name);
+        }
+    }
+    const PathOrder order;
+    std::sort(names.begin(), names.end(), order);
+    const QByteArray folderNative = NativePath(folder.absolutePath());
+    for (const QString& name : std::as_const(names)) {
+        if (stop && stop()) {
+            break;
+        }
+        const QString listPath = folder.filePath(name);
+        ChecksumLineParser parser;
+        const LoadedChecksumFile loaded = LoadChecksumFile(listPath, parser, std::nullopt, stop, kLargestListBeside);
+        if (loaded.read.error != FileReadError::None || loaded.folder.isEmpty()) {
+            continue;
+        }
+        auto own = std::make_shared<ChecksumList>();
+        for (const ChecksumEntry& entry : loaded.list->entries) {
+            if (!entry.name.IsUtf8() || entry.name.text.isEmpty()) {
+                continue;
+            }
+            const QByteArray bytes = entry.name.Bytes();
+            struct stat named {};
+            if (::stat((bytes.startsWith('/') ? bytes : JoinPath(folderNative, bytes)).constData(), &named) == 0 &&
+                named.st_dev == download.st_dev && named.st_ino == download.st_ino) {
+                own->entries.push_back(entry);
+            }
+        }
+        if (!own->entries.empty()) {
+            own->lineCount = loaded.list->lineCount;
+            opened.lists.push_back({listPath, loaded.folder, std::move(own)});
+        }
+    }
+    return opened;
+}
+
 ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, const std::atomic<bool>& cancel,
                                        ChecksumProgress& progress, ChecksumCheckSink& sink) {
     static const std::vector<ChecksumEntry> kNoEntries;
@@ -563,8 +689,8 @@ ChecksumJobOutcome RunChecksumCheckJob(const ChecksumCheckRequest& request, cons
                     // It changed into one between the look and the open.
                     fail(CheckStatus::Unreadable, 0, NotRegularFileReason());
                 } else {
-                    const Hasher::Outcome outcome =
-                        hasher.Digest(file, entry.alg, cancel, progress.bytesDone, result.actual.data());
+                    const Hasher::Outcome outcome = hasher.Digest(
+                        file, std::array{Hasher::Wanted{entry.alg, result.actual.data()}}, cancel, progress.bytesDone);
                     result.bytes = outcome.bytes;
                     switch (outcome.kind) {
                     case Hasher::Outcome::Kind::Cancelled:
@@ -722,8 +848,8 @@ ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const 
                                             "leads to another file"));
                         break;
                     }
-                    const Hasher::Outcome outcome =
-                        hasher.Digest(file, request.alg, cancel, progress.bytesDone, made.digest.data());
+                    const Hasher::Outcome outcome = hasher.Digest(
+                        file, std::array{Hasher::Wanted{request.alg, made.digest.data()}}, cancel, progress.bytesDone);
                     made.bytes = outcome.bytes;
                     switch (outcome.kind) {
                     case Hasher::Outcome::Kind::Cancelled:
@@ -791,6 +917,48 @@ ChecksumJobOutcome RunUnlistedFilesJob(const UnlistedFilesRequest& request, cons
         }
         progress.itemsDone.fetch_add(1);
     }
+    return Ended(ChecksumJobEnd::Completed);
+}
+
+ChecksumJobOutcome RunFileDigestsJob(const QString& path, const std::vector<EAlgorithm>& algorithms,
+                                     const std::atomic<bool>& cancel, ChecksumProgress& progress,
+                                     FileDigestsResult& result) {
+    result.digests.assign(algorithms.size(), {});
+    progress.itemsTotal.store(1);
+    InputFile file = InputFile::Open(NativePath(path));
+    if (!file.IsOpen()) {
+        result.errorNumber = file.Error();
+        result.reason = SystemErrorText(file.Error());
+        return Ended(ChecksumJobEnd::Completed);
+    }
+    if (!file.IsRegular()) {
+        result.reason = NotRegularFileReason();
+        return Ended(ChecksumJobEnd::Completed);
+    }
+    progress.bytesTotal.store(file.SizeAtOpen());
+    std::vector<Hasher::Wanted> wanted;
+    for (size_t i = 0; i < algorithms.size(); ++i) {
+        wanted.push_back({algorithms[i], result.digests[i].data()});
+    }
+    Hasher hasher(PosixRead);
+    const Hasher::Outcome outcome = hasher.Digest(file, wanted, cancel, progress.bytesDone);
+    switch (outcome.kind) {
+    case Hasher::Outcome::Kind::Cancelled:
+        return Ended(ChecksumJobEnd::Cancelled);
+    case Hasher::Outcome::Kind::DigestFailed:
+        return Ended(ChecksumJobEnd::Failed, StepFailure(outcome.failedAlg, outcome.step, QFileInfo(path).fileName()));
+    case Hasher::Outcome::Kind::Failed:
+        result.errorNumber = outcome.errorNumber;
+        result.reason = SystemErrorText(outcome.errorNumber);
+        break;
+    case Hasher::Outcome::Kind::Shrank:
+        result.reason = ShrankReason();
+        break;
+    case Hasher::Outcome::Kind::Done:
+        result.read = true;
+        break;
+    }
+    progress.itemsDone.store(1);
     return Ended(ChecksumJobEnd::Completed);
 }
 

@@ -85,6 +85,37 @@ LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser,
 // /dev/fd/N, /proc/self/fd/N, or a link that leads to one of them.
 bool NamesInheritedDescriptor(const QString& path);
 
+// --- Opening a file to check: a checksum file, or a download checked against those beside it ---
+
+// A name that marks a checksum file: SHA256SUMS, MD5SUMS and their kin, *SUMS, *sums.txt, *CHECKSUM*,
+// FILE.sha256, FILE.md5sum, sha256sum.txt, FILE.DIGESTS, in any case.
+bool IsChecksumFileName(QStringView fileName);
+
+enum class OpenedKind {
+    ChecksumFile, // its name or its lines say so: it is checked as it is
+    Download,     // anything else: checked against the checksum files beside it that list it
+    NotAFile      // a folder, FIFO, device, or a path that cannot be looked at: said as a checksum file's is
+};
+
+// A checksum file beside a download, with only the download's own entries: those whose name, taken from
+// the checksum file's folder, leads to the download itself (device and inode), "name", "./name" or
+// "sub/name" alike.
+struct ListOfDownload {
+    QString path;
+    QString folder;
+    std::shared_ptr<ChecksumList> entries;
+};
+
+struct OpenedFile {
+    OpenedKind kind = OpenedKind::NotAFile;
+    std::vector<ListOfDownload> lists; // Download: every checksum file beside it that lists it
+};
+
+// Tells what the file is: a checksum file when its name marks it so and its first 64 KiB hold no NUL
+// byte, or when they hold no NUL byte and at least one properly formatted checksum line; else a download,
+// whose folder is then searched for checksum files that list it. A stop ends a wait for a FIFO.
+OpenedFile OpenForChecking(const QString& path, const StopRequest& stop = {});
+
 // --- Checking ---
 
 struct ChecksumCheckRequest {
@@ -166,6 +197,21 @@ public:
 // FIFO or a device (as sha256sum reads it) unless readStreams is false; waiting on it is cancellable.
 ChecksumJobOutcome RunChecksumMakeJob(const ChecksumMakeRequest& request, const std::atomic<bool>& cancel,
                                       ChecksumProgress& progress, ChecksumMakeSink& sink);
+
+// --- One file, several digests in one read: a download checked against a digest the user gives ---
+
+struct FileDigestsResult {
+    bool read = false;                                                // read whole: the digests are its
+    std::vector<std::array<unsigned char, kMaxDigestLength>> digests; // in the order of the algorithms
+    int errorNumber = 0;                                              // not read: errno, or 0 for our own reasons
+    QString reason;
+};
+
+// Digests the file with every algorithm given, reading it once. A file that cannot be read whole says
+// why in result.reason, and the job still completes.
+ChecksumJobOutcome RunFileDigestsJob(const QString& path, const std::vector<EAlgorithm>& algorithms,
+                                     const std::atomic<bool>& cancel, ChecksumProgress& progress,
+                                     FileDigestsResult& result);
 
 // --- Files a checksum file does not list ---
 

@@ -31,6 +31,7 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,6 +216,12 @@ private Q_SLOTS:
     void downloadAmongAbsentImages_data();
     void downloadAmongAbsentImages();
     void backupWithAFileGone();
+    void downloadOpenedItself_data();
+    void downloadOpenedItself();
+    void downloadWithoutAChecksumFile_data();
+    void downloadWithoutAChecksumFile();
+    void openingTheSameFileTwiceOrNoFile();
+    void checkAgain();
     void everyStatusHasWordsSymbolColourAndMeaning_data();
     void everyStatusHasWordsSymbolColourAndMeaning();
     void sortByColumns();
@@ -316,11 +323,11 @@ void TestChecksumWindow::statesAndCounts_data() {
                        "SHA256SUMS, line 4=improperly formatted line", "b.txt=OK",
                        "SHA256SUMS, line 7=improperly formatted line"}
         << "2 OK \u00b7 3 lines improperly formatted" << good << "\u2714 All 2 files are intact";
-    QTest::newRow("no checksum line at all") << "notes.txt" << QByteArray("hello\n")
-                                             << QStringList{"notes.txt, line 1=improperly formatted line",
-                                                            "notes.txt=no properly formatted checksum lines found"}
+    QTest::newRow("no checksum line at all") << "notes.sha256" << QByteArray("hello\n")
+                                             << QStringList{"notes.sha256, line 1=improperly formatted line",
+                                                            "notes.sha256=no properly formatted checksum lines found"}
                                              << "1 line improperly formatted \u00b7 1 checksum file not read" << bad
-                                             << "\u2716 notes.txt: no properly formatted checksum lines found";
+                                             << "\u2716 notes.sha256: no properly formatted checksum lines found";
     QTest::newRow("BSD, OpenSSL and MD5 lines mixed, CR LF, byte-order mark")
         << "CHECKSUMS"
         << "\xEF\xBB\xBFSHA256 (a.txt) = " + a + "\r\nMD5(b.txt)= " + Hash("bravo\n", QCryptographicHash::Md5) +
@@ -614,6 +621,168 @@ void TestChecksumWindow::backupWithAFileGone() {
     window.CheckFiles({dir.filePath("SHA256SUMS")});
     QVERIFY(WaitIdle(window));
     QVERIFY(window.missingProblemsBox->isChecked());
+}
+
+void TestChecksumWindow::downloadOpenedItself_data() {
+    QTest::addColumn<QByteArray>("downloaded");
+    QTest::addColumn<QByteArray>("sha512Name"); // how SHA512SUMS names the image
+    QTest::addColumn<bool>("sha512Right");      // whether SHA512SUMS gives its true digest
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("summary");
+    QByteArray damaged = ImageContent(kImage);
+    damaged[1000] = 'j';
+    const QString both = "Checked against SHA256SUMS (SHA-256) and SHA512SUMS (SHA-512)";
+    QTest::newRow("intact") << ImageContent(kImage) << kImage << true << int(VerdictLevel::Good)
+                            << "\u2714 debian-12.8.0-amd64-netinst.iso is intact" << both;
+    QTest::newRow("named ./name") << ImageContent(kImage) << "./" + kImage << true << int(VerdictLevel::Good)
+                                  << "\u2714 debian-12.8.0-amd64-netinst.iso is intact" << both;
+    QTest::newRow("damaged") << damaged << kImage << true << int(VerdictLevel::Bad)
+                             << "\u2716 debian-12.8.0-amd64-netinst.iso does not match SHA256SUMS and SHA512SUMS: it "
+                                "is not intact"
+                             << both;
+    QTest::newRow("one checksum file disagrees, and is not outvoted")
+        << ImageContent(kImage) << kImage << false << int(VerdictLevel::Bad)
+        << "\u2716 debian-12.8.0-amd64-netinst.iso does not match SHA512SUMS: it is not intact" << both;
+    QTest::newRow("a copy of the same name elsewhere is not the file")
+        << ImageContent(kImage) << "mirror/" + kImage << true << int(VerdictLevel::Good)
+        << "\u2714 debian-12.8.0-amd64-netinst.iso is intact"
+        << "Checked against SHA256SUMS (SHA-256)";
+}
+
+void TestChecksumWindow::downloadOpenedItself() {
+    // The download itself opened, as from a file manager: checked against every checksum file beside it
+    // that lists it, its own entries only; the other images of the release are no part of it.
+    QFETCH(QByteArray, downloaded);
+    QFETCH(QByteArray, sha512Name);
+    QFETCH(bool, sha512Right);
+    QFETCH(int, verdict);
+    QFETCH(QString, headline);
+    QFETCH(QString, summary);
+    QTemporaryDir dir;
+    Release(dir.path(), downloaded);
+    QVERIFY(QDir(dir.path()).mkdir("mirror"));
+    WriteFile(dir.filePath("mirror/" + QString::fromUtf8(kImage)), ImageContent(kImage));
+    QByteArray sha512;
+    for (const QByteArray& name : kRelease) {
+        const QByteArray content = name == kImage && !sha512Right ? QByteArray("another build\n") : ImageContent(name);
+        sha512 += Hash(content, QCryptographicHash::Sha512) + "  " + (name == kImage ? sha512Name : name) + '\n';
+    }
+    WriteFile(dir.filePath("SHA512SUMS"), sha512);
+    ChecksumWindow window;
+    window.CheckFiles({dir.filePath(QString::fromUtf8(kImage))});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), headline);
+    QCOMPARE(int(window.Verdict()), verdict);
+    QCOMPARE(window.SummaryText(), summary);
+    for (int row = 0; row < window.resultsModel->rowCount(); ++row) {
+        QVERIFY(window.resultsModel->FileText(window.resultsModel->RowAt(row)).endsWith(QString::fromUtf8(kImage)));
+    }
+    QVERIFY(!window.expectedRow->isVisible());
+    QVERIFY(window.windowTitle().contains(QString::fromUtf8(kImage)));
+}
+
+void TestChecksumWindow::downloadWithoutAChecksumFile_data() {
+    QTest::addColumn<QString>("given"); // %1 stands for the image's SHA-256 digest in lower case
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("headline");
+    const int good = int(VerdictLevel::Good);
+    const int bad = int(VerdictLevel::Bad);
+    const QString matches = "\u2714 debian-12.8.0-amd64-netinst.iso matches the SHA-256 digest given";
+    QTest::newRow("the digest alone") << "%1" << true << good << matches;
+    QTest::newRow("white space and upper case") << "  %U\n" << true << good << matches;
+    QTest::newRow("in groups") << "%G" << true << good << matches;
+    QTest::newRow("sha256: prefix") << "sha256:%1" << true << good << matches;
+    QTest::newRow("SHA256 = prefix") << "SHA256 = %1" << true << good << matches;
+    QTest::newRow("a GNU line") << "%1  debian-12.8.0-amd64-netinst.iso" << true << good << matches;
+    QTest::newRow("a BSD line") << "SHA256 (debian-12.8.0-amd64-netinst.iso) = %1" << true << good << matches;
+    QTest::newRow("another digest") << QString(64, 'a') << true << bad
+                                    << "\u2716 debian-12.8.0-amd64-netinst.iso does not match the SHA-256 digest "
+                                       "given: it is not intact";
+    QTest::newRow("an MD5 digest") << "%M" << true << good
+                                   << "\u2714 debian-12.8.0-amd64-netinst.iso matches the MD5 digest given";
+    QTest::newRow("no digest") << "see the web page" << false << int(VerdictLevel::Warning)
+                               << "\u26a0 No checksum file beside debian-12.8.0-amd64-netinst.iso lists it";
+}
+
+void TestChecksumWindow::downloadWithoutAChecksumFile() {
+    // No checksum file beside it lists it: the window says so, and takes the digest the publisher gives
+    // in whatever form it is pasted.
+    QFETCH(QString, given);
+    QFETCH(bool, taken);
+    QFETCH(int, verdict);
+    QFETCH(QString, headline);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QString::fromUtf8(kImage));
+    WriteFile(image, ImageContent(kImage));
+    WriteFile(dir.filePath("README.txt"), "Nothing about checksums here.\n");
+    ChecksumWindow window;
+    window.show();
+    window.CheckFiles({image});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(),
+             QStringLiteral("\u26a0 No checksum file beside debian-12.8.0-amd64-netinst.iso lists it"));
+    QVERIFY(window.expectedRow->isVisible());
+
+    const QString digest = QString::fromLatin1(Hash(ImageContent(kImage)));
+    QString grouped;
+    for (int i = 0; i < digest.size(); i += 8) {
+        grouped += digest.mid(i, 8) + ' ';
+    }
+    QString text = given;
+    text.replace("%1", digest).replace("%U", digest.toUpper()).replace("%G", grouped);
+    text.replace("%M", QString::fromLatin1(Hash(ImageContent(kImage), QCryptographicHash::Md5)));
+    window.expectedEdit->setText(text);
+    QTest::keyClick(window.expectedEdit, Qt::Key_Return);
+    if (taken) {
+        QVERIFY(WaitIdle(window));
+    } else {
+        QVERIFY(!window.statusBar()->currentMessage().isEmpty());
+    }
+    QCOMPARE(window.VerdictText(), headline);
+    QCOMPARE(int(window.Verdict()), verdict);
+    QVERIFY(window.expectedRow->isVisible());
+}
+
+void TestChecksumWindow::openingTheSameFileTwiceOrNoFile() {
+    // Never a hang, always a word: the same file opened twice, a folder, a device.
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QString::fromUtf8(kImage));
+    Release(dir.path(), ImageContent(kImage));
+    ChecksumWindow window;
+    window.CheckFiles({image, image});
+    QVERIFY(WaitIdle(window));
+    QVERIFY2(window.statusBar()->currentMessage().contains("being checked already"),
+             qPrintable(window.statusBar()->currentMessage()));
+    QCOMPARE(window.resultsModel->SourceCount(), 1);
+
+    window.CheckFiles({dir.path()});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(int(window.Verdict()), int(VerdictLevel::Bad));
+    QVERIFY2(window.VerdictText().contains("Is a directory"), qPrintable(window.VerdictText()));
+
+    window.CheckFiles({QStringLiteral("/dev/zero")});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2716 zero: not read: not a regular file"));
+}
+
+void TestChecksumWindow::checkAgain() {
+    // After a check, the same checksum files read afresh: a file changed since shows.
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("one"), "1");
+    WriteFile(dir.filePath("SHA256SUMS"), Hash("1") + "  one\n");
+    ChecksumWindow window;
+    QVERIFY(!window.checkAgainAction->isEnabled());
+    window.CheckFiles({dir.filePath("SHA256SUMS")});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 one is intact"));
+    QVERIFY(window.checkAgainButton->isEnabled());
+    WriteFile(dir.filePath("one"), "2");
+    window.checkAgainButton->click();
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2716 one does not match: it is not intact"));
+    QCOMPARE(window.resultsModel->SourceCount(), 1);
 }
 
 void TestChecksumWindow::everyStatusHasWordsSymbolColourAndMeaning_data() {

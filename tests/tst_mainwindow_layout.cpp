@@ -464,6 +464,7 @@ private Q_SLOTS:
         QCOMPARE(fileItems,
                  (QStringList{QStringLiteral("checkChecksumFileToolStripMenuItem=Check a checksum file\u2026 "
                                              "Ctrl+O"),
+                              QStringLiteral("checkDownloadToolStripMenuItem=Check a download\u2026 Ctrl+D"),
                               QStringLiteral("createChecksumFileToolStripMenuItem=Create a checksum file\u2026 "
                                              "Ctrl+N"),
                               QStringLiteral("-"), QStringLiteral("quitToolStripMenuItem=Quit Ctrl+Q")}));

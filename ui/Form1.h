@@ -82,6 +82,7 @@ public:
     QMenuBar* menuStrip1 = nullptr;
     QMenu* fileToolStripMenuItem = nullptr;
     QAction* checkChecksumFileToolStripMenuItem = nullptr;  // Ctrl+O
+    QAction* checkDownloadToolStripMenuItem = nullptr;      // Ctrl+D
     QAction* createChecksumFileToolStripMenuItem = nullptr; // Ctrl+N
     QAction* quitToolStripMenuItem = nullptr;               // Ctrl+Q
     QMenu* aboutToolStripMenuItem = nullptr;
@@ -242,6 +243,7 @@ public:
 
     // ---- File menu (Form1_FileMenu.cpp): the checksum-file window --------------------------------
     void checkChecksumFileToolStripMenuItem_Click(QObject* sender);
+    void checkDownloadToolStripMenuItem_Click(QObject* sender);
     void createChecksumFileToolStripMenuItem_Click(QObject* sender);
     void quitToolStripMenuItem_Click(QObject* sender);
 

@@ -1,4 +1,5 @@
-// The File menu: the checksum-file window, for checking a checksum file or making one, and Quit.
+// The File menu: the checksum-file window, for checking a checksum file or a download, or making a
+// checksum file, and Quit.
 #include "ui/Form1.h"
 
 #include "ui/checksums/ChecksumWindow.h"
@@ -9,6 +10,11 @@ namespace quorvel {
 void Form1::checkChecksumFileToolStripMenuItem_Click(QObject* sender) {
     (void)sender;
     ChecksumWindow::AskAndCheck(this);
+}
+
+void Form1::checkDownloadToolStripMenuItem_Click(QObject* sender) {
+    (void)sender;
+    ChecksumWindow::AskAndCheckDownload(this);
 }
 
 void Form1::createChecksumFileToolStripMenuItem_Click(QObject* sender) {

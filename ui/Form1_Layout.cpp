@@ -438,6 +438,9 @@ void Form1::InitializeStrips() {
         Named(fileToolStripMenuItem->addAction(QStringLiteral("Check a checksum file\u2026")),
               "checkChecksumFileToolStripMenuItem");
     checkChecksumFileToolStripMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    checkDownloadToolStripMenuItem = Named(fileToolStripMenuItem->addAction(QStringLiteral("Check a download\u2026")),
+                                           "checkDownloadToolStripMenuItem");
+    checkDownloadToolStripMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     createChecksumFileToolStripMenuItem =
         Named(fileToolStripMenuItem->addAction(QStringLiteral("Create a checksum file\u2026")),
               "createChecksumFileToolStripMenuItem");
@@ -508,6 +511,7 @@ void Form1::WireEvents() {
         {ctxMenuClear, &Form1::ctxMenuClear_Click},
         {ctxMenuPaste, &Form1::ctxMenuPaste_Click},
         {checkChecksumFileToolStripMenuItem, &Form1::checkChecksumFileToolStripMenuItem_Click},
+        {checkDownloadToolStripMenuItem, &Form1::checkDownloadToolStripMenuItem_Click},
         {createChecksumFileToolStripMenuItem, &Form1::createChecksumFileToolStripMenuItem_Click},
         {quitToolStripMenuItem, &Form1::quitToolStripMenuItem_Click},
         {aboutToolStripMenuItem1, &Form1::aboutToolStripMenuItem1_Click},

@@ -119,6 +119,97 @@ CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts&
     return verdict;
 }
 
+CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name) {
+    // Which checksum files were used, each with its algorithms, and which of them do not match.
+    QStringList used;
+    QStringList mismatched;
+    QString unreadable;
+    for (int32_t source = 0; source < model.SourceCount(); ++source) {
+        QStringList algorithms;
+        bool failed = false;
+        for (int64_t i = 0; i < model.RowCount(); ++i) {
+            const ChecksumRow& row = model.RowAt(static_cast<int>(i));
+            if (row.source != source) {
+                continue;
+            }
+            if (row.Algorithm()) {
+                const QString algorithm = QString::fromLatin1(Info(*row.Algorithm()).itemText);
+                if (!algorithms.contains(algorithm)) {
+                    algorithms.append(algorithm);
+                }
+            }
+            failed = failed || row.status == RowStatus::Failed;
+            if (row.status == RowStatus::Unreadable && unreadable.isEmpty()) {
+                unreadable = row.reason;
+            }
+        }
+        const QString label = model.SourceAt(source).label;
+        used << (algorithms.isEmpty()
+                     ? label
+                     : label + QStringLiteral(" (") + algorithms.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        if (failed) {
+            mismatched << label;
+        }
+    }
+    CheckVerdict verdict;
+    verdict.summary = QStringLiteral("Checked against ") + used.join(QStringLiteral(" and "));
+    if (!mismatched.isEmpty()) {
+        verdict.level = VerdictLevel::Bad;
+        verdict.headline = QStringLiteral("%1 does not match %2: it is not intact")
+                               .arg(name, mismatched.join(QStringLiteral(" and ")));
+    } else if (!unreadable.isEmpty()) {
+        verdict.level = VerdictLevel::Bad;
+        verdict.headline = QStringLiteral("%1 cannot be read: %2").arg(name, unreadable);
+    } else if (model.Count(RowStatus::Ok) > 0) {
+        verdict.level = VerdictLevel::Good;
+        verdict.headline = QStringLiteral("%1 is intact").arg(name);
+    } else {
+        verdict.headline = QStringLiteral("Nothing to check");
+    }
+    return verdict;
+}
+
+CheckVerdict VerdictOfDigest(const QString& name, const ExpectedDigest& expected, const FileDigestsResult& result) {
+    QStringList names;
+    for (const EAlgorithm alg : expected.algorithms) {
+        names << QString::fromLatin1(Info(alg).itemText);
+    }
+    const QString algorithms = names.join(QStringLiteral(" or "));
+    const QByteArray given(reinterpret_cast<const char*>(expected.bytes.data()),
+                           static_cast<qsizetype>(expected.bytes.size()));
+    CheckVerdict verdict;
+    if (!result.read) {
+        verdict.level = VerdictLevel::Bad;
+        verdict.headline = QStringLiteral("%1 cannot be read: %2").arg(name, result.reason);
+        return verdict;
+    }
+    for (size_t i = 0; i < expected.algorithms.size(); ++i) {
+        const QByteArray computed(reinterpret_cast<const char*>(result.digests[i].data()), given.size());
+        if (computed == given) {
+            verdict.level = VerdictLevel::Good;
+            verdict.headline = QStringLiteral("%1 matches the %2 digest given")
+                                   .arg(name, QString::fromLatin1(Info(expected.algorithms[i]).itemText));
+            verdict.summary = QStringLiteral("Its %1 digest: %2")
+                                  .arg(QString::fromLatin1(Info(expected.algorithms[i]).itemText),
+                                       QString::fromLatin1(computed.toHex()));
+            return verdict;
+        }
+    }
+    verdict.level = VerdictLevel::Bad;
+    verdict.headline = QStringLiteral("%1 does not match the %2 digest given: it is not intact").arg(name, algorithms);
+    QStringList computed;
+    for (size_t i = 0; i < expected.algorithms.size(); ++i) {
+        computed
+            << QStringLiteral("its %1 digest: %2")
+                   .arg(names[static_cast<qsizetype>(i)],
+                        QString::fromLatin1(
+                            QByteArray(reinterpret_cast<const char*>(result.digests[i].data()), given.size()).toHex()));
+    }
+    verdict.summary = QStringLiteral("The digest given: %1 \u00b7 ").arg(QString::fromLatin1(given.toHex())) +
+                      computed.join(QStringLiteral(" \u00b7 "));
+    return verdict;
+}
+
 QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& facts) {
     const int64_t ok = model.Count(RowStatus::Ok);
     const int64_t failed = model.Count(RowStatus::Failed);

@@ -2,6 +2,9 @@
 // of counts ("1,234 OK · 2 FAILED · 1 missing · 3 lines improperly formatted").
 #pragma once
 
+#include "engine/ChecksumJobs.h"
+#include "engine/ExpectedDigest.h"
+
 #include <QColor>
 #include <QString>
 
@@ -55,6 +58,14 @@ CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts&
 // told as a calm fact: "4 other files listed in SHA256SUMS are not in this folder". Empty while there is
 // nothing to count.
 QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& facts);
+
+// The verdict on a download checked against the checksum files beside it that list it: its own entries
+// only, every one of them; any mismatch is the alarm, which no other checksum file can outvote.
+//     "debian-12.8.0-amd64-netinst.iso is intact" / "Checked against SHA256SUMS (SHA-256) and SHA512SUMS (SHA-512)"
+CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name);
+
+// The verdict on a download checked against a digest the user gave.
+CheckVerdict VerdictOfDigest(const QString& name, const ExpectedDigest& expected, const FileDigestsResult& result);
 
 // "3 files", "1 file": a count in the user's locale with its noun.
 QString CountOf(int64_t count, const QString& one, const QString& many);

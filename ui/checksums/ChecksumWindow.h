@@ -6,6 +6,7 @@
 // (making a checksum file) and ChecksumWindow_DragDrop.cpp; the jobs run through ChecksumTask.
 #pragma once
 
+#include "engine/ExpectedDigest.h"
 #include "ui/checksums/ChecksumTask.h"
 #include "ui/checksums/ChecksumVerdict.h"
 
@@ -32,6 +33,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMimeData;
 class QProgressBar;
@@ -60,13 +62,20 @@ public:
     // Asks for checksum files in a file dialog over owner; when the user chooses some, opens a new
     // window that checks them, and returns it.
     static ChecksumWindow* AskAndCheck(QWidget* owner);
+    // The same for a download, checked against the checksum files beside it.
+    static ChecksumWindow* AskAndCheckDownload(QWidget* owner);
 
     void ShowPage(Page page);
 
     // ---- Checking (ChecksumWindow_Check.cpp) --------------------------------------------------
-    // Checks the checksum files one after the other, in place of what the window shows ("-" is
-    // standard input).
+    // Checks the files one after the other, in place of what the window shows: a checksum file's
+    // files ("-" is standard input), or a download against the checksum files beside it that list it.
     void CheckFiles(const QStringList& paths);
+    // Checks again what was checked last, read afresh.
+    void CheckAgain();
+    // The download that no checksum file beside it lists, against the digest the user gives (any of the
+    // forms ReadExpectedDigest reads); false, saying why, when the text holds no digest.
+    bool CheckAgainstDigest(const QString& text);
     // Checks them after the files already checked or queued, keeping their results.
     void AddFiles(const QStringList& paths);
     // Lists the files under the checksum files' folders that they do not name.
@@ -122,6 +131,11 @@ public:
     QPushButton* openButton = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* findNewButton = nullptr;
+    QPushButton* checkAgainButton = nullptr;
+    // A download no checksum file lists: the digest its publisher gives, entered by the user.
+    QWidget* expectedRow = nullptr;
+    QLineEdit* expectedEdit = nullptr;
+    QPushButton* expectedCheckButton = nullptr;
     QPushButton* openFolderButton = nullptr;
     QPushButton* copyResultsButton = nullptr;
     QPushButton* saveResultsButton = nullptr;
@@ -151,6 +165,8 @@ public:
     QAction* openAction = nullptr;
     QAction* addListAction = nullptr;
     QAction* findNewAction = nullptr;
+    QAction* checkDownloadAction = nullptr;
+    QAction* checkAgainAction = nullptr;
     QAction* saveResultsAction = nullptr;
     QAction* createAction = nullptr;
     QAction* closeAction = nullptr;
@@ -190,13 +206,27 @@ private:
 
     // Checking
     struct QueuedWork {
-        enum class Kind { Check, FindNew } kind = Kind::Check;
+        enum class Kind {
+            Open,    // a file, to be told a checksum file or a download
+            Check,   // a checksum file's files, or (list set) a download's entries of one
+            FindNew, // the files the checksum files' folders hold and they do not list
+            Digest   // the download no checksum file lists, against the digest given
+        };
+        QueuedWork(Kind k, QString p, std::shared_ptr<const ChecksumList> l = {}, QString f = {})
+            : kind(k), path(std::move(p)), list(std::move(l)), folder(std::move(f)) {}
+        Kind kind;
         QString path;
+        std::shared_ptr<const ChecksumList> list; // Check: read already, only the download's entries
+        QString folder;
     };
-    void AskAndCheckFiles(bool add);
+    void AskAndCheckFiles(bool add, bool download = false);
     void QueueWork(QueuedWork work);
     void RunNext();
-    void StartCheck(const QString& path);
+    void StartOpen(const QString& path);
+    void StartCheck(const QueuedWork& work);
+    void StartDigest();
+    void OpenFinished(const ChecksumJobOutcome& outcome);
+    void DigestFinished(const ChecksumJobOutcome& outcome);
     void StartFindNew();
     void CheckListRead(const std::shared_ptr<const ChecksumList>& list, const QString& folder);
     void CheckFinished(const ChecksumJobOutcome& outcome);
@@ -221,6 +251,23 @@ private:
     QString m_failure;                                    // a job that ended in a failure of the digest itself
     std::optional<int64_t> m_newFiles;                    // new files found, once looked for
     std::optional<bool> m_missingChoice; // the user's choice of counting files not here as problems, this check
+    QStringList m_given;                 // what the check was asked for, to check again
+    QSet<QString> m_givenIdentities;     // the same files, links resolved: one is not checked twice
+    // Opening a file: what it turned out to be.
+    struct Opening {
+        QString path;
+        std::shared_ptr<OpenedFile> opened;
+    };
+    std::optional<Opening> m_opening;
+    QString m_download; // the download being checked against the checksum files beside it
+    QString m_unlisted; // a download that no checksum file beside it lists
+    struct DigestCheck {
+        ExpectedDigest expected;
+        std::shared_ptr<FileDigestsResult> result;
+        bool done = false;
+    };
+    std::optional<DigestCheck> m_digestCheck;
+    bool m_computingDigest = false; // the running job computes it
     VerdictLevel m_verdict = VerdictLevel::Neutral;
     // Whether files that are not here count as problems: the user's choice, else the rule's.
     bool MissingIsProblem() const;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,6 +47,17 @@ OpenFileDialog& ChecksumFileDialog() {
         d.Filter = QStringLiteral("Checksum files|*SUMS;*sums;*SUMS.txt;*sums.txt;*CHECKSUM;*CHECKSUMS;*.md5;*.sha1;"
                                   "*.sha224;*.sha256;*.sha384;*.sha512;*.md5sum;*.sha1sum;*.sha224sum;*.sha256sum;"
                                   "*.sha384sum;*.sha512sum|All files|*");
+        return d;
+    }();
+    return dialog;
+}
+
+OpenFileDialog& DownloadDialog() {
+    static OpenFileDialog dialog = [] {
+        OpenFileDialog d;
+        d.Title = QStringLiteral("Check a download");
+        d.Multiselect = false;
+        d.Filter = QStringLiteral("All files|*");
         return d;
     }();
     return dialog;
@@ -115,6 +127,23 @@ private:
     size_t m_next = 0;
 };
 
+// On the job's thread: checks every file of a checksum file that has been read, with its improper lines
+// in their place.
+ChecksumJobOutcome CheckList(ChecksumTask::Channel& channel, const std::shared_ptr<const ChecksumList>& list,
+                             const QString& folder, int32_t source) {
+    channel.ListRead(list, folder);
+    CheckRows rows(channel, *list, source);
+    ChecksumCheckRequest request;
+    request.list = list;
+    request.folder = folder;
+    request.measureFirst = true;
+    const ChecksumJobOutcome outcome = RunChecksumCheckJob(request, channel.Cancel(), channel.progress, rows);
+    if (outcome.end == ChecksumJobEnd::Completed) {
+        rows.ImproperLinesBefore(std::numeric_limits<int64_t>::max());
+    }
+    return outcome;
+}
+
 // On the job's thread: reads the checksum file (waiting for a pipe's writer, which only a cancel
 // ends), then checks every file it lists.
 ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QString& path, int32_t source) {
@@ -154,18 +183,10 @@ ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QStri
         channel.AddRow(ListNotReadRow(source, QStringLiteral("not read: ") + SystemErrorText(loaded.read.errorNumber)));
         return {};
     }
-    channel.ListRead(loaded.list, loaded.folder);
-
-    CheckRows rows(channel, *loaded.list, source);
-    ChecksumCheckRequest request;
-    request.list = loaded.list;
-    request.folder = loaded.folder;
-    request.measureFirst = true;
-    const ChecksumJobOutcome outcome = RunChecksumCheckJob(request, channel.Cancel(), channel.progress, rows);
+    const ChecksumJobOutcome outcome = CheckList(channel, loaded.list, loaded.folder, source);
     if (outcome.end != ChecksumJobEnd::Completed) {
         return outcome;
     }
-    rows.ImproperLinesBefore(std::numeric_limits<int64_t>::max());
     if (loaded.read.error == FileReadError::Read) {
         channel.AddRow(
             ListNotReadRow(source, QStringLiteral("read error: ") + SystemErrorText(loaded.read.errorNumber)));
@@ -250,9 +271,19 @@ ChecksumWindow* ChecksumWindow::AskAndCheck(QWidget* owner) {
     return window;
 }
 
-void ChecksumWindow::AskAndCheckFiles(bool add) {
+ChecksumWindow* ChecksumWindow::AskAndCheckDownload(QWidget* owner) {
+    OpenFileDialog& dialog = DownloadDialog();
+    if (dialog.ShowDialog(owner) != DialogResult::OK) {
+        return nullptr;
+    }
+    ChecksumWindow* window = OpenNew(Page::Check);
+    window->CheckFiles(dialog.FileNames);
+    return window;
+}
+
+void ChecksumWindow::AskAndCheckFiles(bool add, bool download) {
     ShowPage(Page::Check);
-    OpenFileDialog& dialog = ChecksumFileDialog();
+    OpenFileDialog& dialog = download ? DownloadDialog() : ChecksumFileDialog();
     const DialogResult answer = dialog.ShowDialog(this);
     if (dialog.NamesNotUtf8 > 0) {
         statusBar()->showMessage(QStringLiteral("A file whose name is not valid UTF-8 cannot be opened"));
@@ -268,14 +299,53 @@ void ChecksumWindow::CheckFiles(const QStringList& paths) {
     checkTask->Stop();
     ResetCheck();
     m_missingChoice.reset();
+    m_given.clear();
     AddFiles(paths);
 }
 
 void ChecksumWindow::AddFiles(const QStringList& paths) {
+    statusBar()->clearMessage();
     for (const QString& path : paths) {
-        QueueWork({QueuedWork::Kind::Check, path});
+        // Standard input is read once, and is no file to tell a checksum file or a download by.
+        if (path == QLatin1String("-")) {
+            QueueWork({QueuedWork::Kind::Check, path});
+            m_given.append(path);
+            continue;
+        }
+        const QString identity = QFileInfo(path).canonicalFilePath();
+        if (!identity.isEmpty() && m_givenIdentities.contains(identity)) {
+            statusBar()->showMessage(QStringLiteral("%1 is being checked already").arg(FileNameForText(path)));
+            continue;
+        }
+        if (!identity.isEmpty()) {
+            m_givenIdentities.insert(identity);
+        }
+        m_given.append(path);
+        QueueWork({QueuedWork::Kind::Open, path});
     }
     UpdateCheckState();
+}
+
+void ChecksumWindow::CheckAgain() {
+    if (!CheckBusy() && !m_given.isEmpty()) {
+        const QStringList given = m_given;
+        CheckFiles(given);
+    }
+}
+
+bool ChecksumWindow::CheckAgainstDigest(const QString& text) {
+    if (m_unlisted.isEmpty() || CheckBusy()) {
+        return false;
+    }
+    const auto read = ReadExpectedDigest(text);
+    if (const auto* refusal = std::get_if<ExpectedDigestRefusal>(&read)) {
+        statusBar()->showMessage(ExpectedDigestMessage(*refusal));
+        return false;
+    }
+    statusBar()->clearMessage();
+    m_digestCheck = DigestCheck{std::get<ExpectedDigest>(read), std::make_shared<FileDigestsResult>(), false};
+    QueueWork({QueuedWork::Kind::Digest, m_unlisted});
+    return true;
 }
 
 void ChecksumWindow::FindNewFiles() {
@@ -319,10 +389,19 @@ void ChecksumWindow::RunNext() {
     while (!m_queue.empty() && !checkTask->IsRunning()) {
         const QueuedWork work = m_queue.front();
         m_queue.pop_front();
-        if (work.kind == QueuedWork::Kind::Check) {
-            StartCheck(work.path);
-        } else {
+        switch (work.kind) {
+        case QueuedWork::Kind::Open:
+            StartOpen(work.path);
+            break;
+        case QueuedWork::Kind::Check:
+            StartCheck(work);
+            break;
+        case QueuedWork::Kind::FindNew:
             StartFindNew();
+            break;
+        case QueuedWork::Kind::Digest:
+            StartDigest();
+            break;
         }
     }
     UpdateCheckState();
@@ -331,17 +410,91 @@ void ChecksumWindow::RunNext() {
     }
 }
 
-void ChecksumWindow::StartCheck(const QString& path) {
+void ChecksumWindow::StartOpen(const QString& path) {
+    auto opened = std::make_shared<OpenedFile>();
+    m_opening = Opening{path, opened};
+    m_checkSamples.clear();
+    m_checkClock.restart();
+    checkTask->Start([path, opened](ChecksumTask::Channel& channel) {
+        *opened = OpenForChecking(path, [&channel] { return channel.Cancel().load(); });
+        return channel.Cancel() ? ChecksumJobOutcome{ChecksumJobEnd::Cancelled, QString()} : ChecksumJobOutcome{};
+    });
+    m_progressTimer->start();
+    UpdateCheckProgress();
+}
+
+void ChecksumWindow::OpenFinished(const ChecksumJobOutcome& outcome) {
+    const Opening opening = *std::exchange(m_opening, std::nullopt);
+    if (outcome.end != ChecksumJobEnd::Completed) {
+        m_cancelled = true;
+        m_queue.clear();
+        return;
+    }
+    const OpenedFile& opened = *opening.opened;
+    std::vector<QueuedWork> next;
+    if (opened.kind != OpenedKind::Download) {
+        // A checksum file, or something that is no file to read: said as a checksum file's trouble is.
+        next.push_back({QueuedWork::Kind::Check, opening.path});
+    } else if (opened.lists.empty()) {
+        m_unlisted = opening.path;
+    } else {
+        m_download = opening.path;
+        for (const ListOfDownload& list : opened.lists) {
+            next.push_back({QueuedWork::Kind::Check, list.path, list.entries, list.folder});
+        }
+    }
+    m_queue.insert(m_queue.begin(), next.begin(), next.end());
+}
+
+void ChecksumWindow::StartCheck(const QueuedWork& work) {
+    const QString& path = work.path;
     const bool standardInput = path == QLatin1String("-");
-    const QString folder = standardInput ? QString() : QFileInfo(path).path();
+    const QString folder = work.list ? work.folder : standardInput ? QString() : QFileInfo(path).path();
     const int32_t source = resultsModel->AddSource({SourceLabel(path), path, folder});
     m_runningSource = source;
     m_checkSamples.clear();
     m_checkClock.restart();
-    checkTask->Start(
-        [path, source](ChecksumTask::Channel& channel) { return CheckChecksumFile(channel, path, source); });
+    if (work.list) {
+        checkTask->Start([list = work.list, folder, source](ChecksumTask::Channel& channel) {
+            return CheckList(channel, list, folder, source);
+        });
+    } else {
+        checkTask->Start(
+            [path, source](ChecksumTask::Channel& channel) { return CheckChecksumFile(channel, path, source); });
+    }
     m_progressTimer->start();
     UpdateCheckProgress();
+}
+
+void ChecksumWindow::StartDigest() {
+    if (!m_digestCheck || m_unlisted.isEmpty()) {
+        return;
+    }
+    m_computingDigest = true;
+    m_checkSamples.clear();
+    m_checkClock.restart();
+    checkTask->Start([path = m_unlisted, algorithms = m_digestCheck->expected.algorithms,
+                      result = m_digestCheck->result](ChecksumTask::Channel& channel) {
+        return RunFileDigestsJob(path, algorithms, channel.Cancel(), channel.progress, *result);
+    });
+    m_progressTimer->start();
+    UpdateCheckProgress();
+}
+
+void ChecksumWindow::DigestFinished(const ChecksumJobOutcome& outcome) {
+    switch (outcome.end) {
+    case ChecksumJobEnd::Completed:
+        m_digestCheck->done = true;
+        break;
+    case ChecksumJobEnd::Cancelled:
+        m_digestCheck.reset();
+        statusBar()->showMessage(QStringLiteral("Computing the digest was cancelled"));
+        break;
+    case ChecksumJobEnd::Failed:
+        m_digestCheck.reset();
+        m_failure = outcome.failureText;
+        break;
+    }
 }
 
 void ChecksumWindow::StartFindNew() {
@@ -406,6 +559,16 @@ void ChecksumWindow::CheckListRead(const std::shared_ptr<const ChecksumList>& li
 }
 
 void ChecksumWindow::CheckFinished(const ChecksumJobOutcome& outcome) {
+    if (m_opening) {
+        OpenFinished(outcome);
+        RunNext();
+        return;
+    }
+    if (std::exchange(m_computingDigest, false)) {
+        DigestFinished(outcome);
+        RunNext();
+        return;
+    }
     switch (outcome.end) {
     case ChecksumJobEnd::Cancelled:
         m_queue.clear();
@@ -437,6 +600,12 @@ void ChecksumWindow::CheckFinished(const ChecksumJobOutcome& outcome) {
 
 void ChecksumWindow::ResetCheck() {
     resultsModel->Clear();
+    m_opening.reset();
+    m_download.clear();
+    m_unlisted.clear();
+    m_digestCheck.reset();
+    m_computingDigest = false;
+    m_givenIdentities.clear();
     m_lists.clear();
     m_searchedFolders.clear();
     m_runningSource = -1;
@@ -507,7 +676,11 @@ void ChecksumWindow::UpdateCheckState() {
     QString summary = CheckSummaryText(m, facts);
     const QString label = m.SourceCount() == 1 ? m.SourceAt(0).label : QString();
     if (CheckBusy()) {
-        if (m_findingNew) {
+        if (m_opening) {
+            headline = QStringLiteral("Opening %1\u2026").arg(FileNameForText(m_opening->path));
+        } else if (m_computingDigest) {
+            headline = QStringLiteral("Computing the digest of %1\u2026").arg(FileNameForText(m_unlisted));
+        } else if (m_findingNew) {
             headline = QStringLiteral("Looking for new files\u2026");
         } else if (m_runningSource >= 0) {
             headline = QStringLiteral("Checking %1\u2026").arg(m.SourceAt(m_runningSource).label);
@@ -519,7 +692,7 @@ void ChecksumWindow::UpdateCheckState() {
                           ? QStringLiteral("No file checked yet")
                           : QStringLiteral("Reading the checksum file\u2026");
         }
-    } else if (m.SourceCount() == 0) {
+    } else if (m.SourceCount() == 0 && m_unlisted.isEmpty()) {
         headline = QStringLiteral("Open a checksum file to check the files it lists");
         summary = QStringLiteral("Drop one here, or press Ctrl+O. SHA256SUMS, MD5SUMS, *.sha256 and the like, as "
                                  "sha256sum, md5sum, shasum and openssl write them.");
@@ -527,7 +700,19 @@ void ChecksumWindow::UpdateCheckState() {
         level = VerdictLevel::Bad;
         headline = QStringLiteral("The check failed: ") + m_failure;
     } else {
-        const CheckVerdict verdict = VerdictOfCheck(m, facts);
+        CheckVerdict verdict;
+        if (m_digestCheck && m_digestCheck->done) {
+            verdict = VerdictOfDigest(FileNameForText(m_unlisted), m_digestCheck->expected, *m_digestCheck->result);
+        } else if (!m_unlisted.isEmpty()) {
+            verdict.level = VerdictLevel::Warning;
+            verdict.headline = QStringLiteral("No checksum file beside %1 lists it").arg(FileNameForText(m_unlisted));
+            verdict.summary = QStringLiteral("Enter the digest its publisher gives, below, as it is given: the digest "
+                                             "alone, \u201csha256: \u2026\u201d, or a whole checksum line.");
+        } else if (!m_download.isEmpty()) {
+            verdict = VerdictOfDownload(m, FileNameForText(m_download));
+        } else {
+            verdict = VerdictOfCheck(m, facts);
+        }
         level = verdict.level;
         headline = verdict.headline;
         summary = verdict.summary;
@@ -557,6 +742,14 @@ void ChecksumWindow::UpdateCheckState() {
         setWindowTitle(title);
     }
     checkProgressRow->setVisible(CheckBusy());
+    const bool askDigest = !m_unlisted.isEmpty();
+    if (expectedRow->isVisible() != askDigest) {
+        expectedRow->setVisible(askDigest);
+        if (askDigest && !CheckBusy()) {
+            expectedEdit->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    expectedCheckButton->setEnabled(!CheckBusy());
     UpdateActions();
 }
 
@@ -600,6 +793,8 @@ void ChecksumWindow::UpdateActions() {
     const bool hasRow = view->selectionModel()->hasSelection() || view->currentIndex().isValid();
 
     findNewAction->setEnabled(canFindNew && !CheckBusy());
+    checkAgainAction->setEnabled(!m_given.isEmpty() && !CheckBusy());
+    checkAgainButton->setEnabled(checkAgainAction->isEnabled());
     findNewButton->setEnabled(findNewAction->isEnabled());
     for (QAction* action : {copyResultsAction, saveResultsAction}) {
         action->setEnabled(hasLines);

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +212,25 @@ void ChecksumWindow::InitializeCheckPage() {
     checkCancelButton->setObjectName(QStringLiteral("checkCancelButton"));
     layout->addWidget(checkProgressRow);
 
+    // A download no checksum file lists: the digest its publisher gives.
+    expectedRow = Named(new QWidget(page), "expectedRow");
+    auto* expected = new QHBoxLayout(expectedRow);
+    expected->setContentsMargins(0, 0, 0, 0);
+    auto* expectedLabel = new QLabel(QStringLiteral("E&xpected digest:"), expectedRow);
+    expectedEdit = Named(new QLineEdit(expectedRow), "expectedEdit");
+    expectedEdit->setPlaceholderText(QStringLiteral("Paste the digest the download page gives"));
+    expectedEdit->setToolTip(QStringLiteral("As it is given: the digest alone (in groups, in either case), after "
+                                            "\u201csha256:\u201d or \u201cSHA-256 =\u201d, a whole checksum line, "
+                                            "or what CertUtil or Get-FileHash print. Its length tells the algorithm."));
+    expectedLabel->setBuddy(expectedEdit);
+    expectedCheckButton = MakeButton(expectedRow, "expectedCheckButton", QStringLiteral("Chec&k"),
+                                     QStringLiteral("Compute the download's digest and compare it with this one"));
+    expected->addWidget(expectedLabel);
+    expected->addWidget(expectedEdit, 1);
+    expected->addWidget(expectedCheckButton);
+    expectedRow->setVisible(false);
+    layout->addWidget(expectedRow);
+
     auto* options = new QHBoxLayout;
     problemsFirstBox = Named(new QCheckBox(QStringLiteral("Problems fi&rst"), page), "problemsFirstBox");
     problemsFirstBox->setChecked(true);
@@ -243,13 +263,15 @@ void ChecksumWindow::InitializeCheckPage() {
                            QStringLiteral("Check another checksum file as well, after this one (Ctrl+Shift+O)"));
     findNewButton = MakeButton(page, "findNewButton", QStringLiteral("Find &new files"),
                                QStringLiteral("List the files in the checksum file's folder that it does not name"));
+    checkAgainButton = MakeButton(page, "checkAgainButton", QStringLiteral("Check a&gain"),
+                                  QStringLiteral("Check the same files again, read afresh (F5)"));
     openFolderButton = MakeButton(page, "openFolderButton", QStringLiteral("Open fol&der"),
                                   QStringLiteral("Open the folder that holds the selected file"));
     copyResultsButton = MakeButton(page, "copyResultsButton", QStringLiteral("&Copy results"),
                                    QStringLiteral("Copy the results as sha256sum -c prints them (Ctrl+Shift+C)"));
     saveResultsButton = MakeButton(page, "saveResultsButton", QStringLiteral("&Save results\u2026"),
                                    QStringLiteral("Save the results as sha256sum -c prints them (Ctrl+S)"));
-    for (QPushButton* button : {openButton, addButton, findNewButton}) {
+    for (QPushButton* button : {openButton, addButton, checkAgainButton, findNewButton}) {
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -259,7 +281,8 @@ void ChecksumWindow::InitializeCheckPage() {
     layout->addLayout(buttons);
 
     QWidget::setTabOrder(openButton, addButton);
-    QWidget::setTabOrder(addButton, findNewButton);
+    QWidget::setTabOrder(addButton, checkAgainButton);
+    QWidget::setTabOrder(checkAgainButton, findNewButton);
     QWidget::setTabOrder(findNewButton, openFolderButton);
 }
 
@@ -361,6 +384,9 @@ void ChecksumWindow::InitializeMenus() {
     openAction = action("openAction", QStringLiteral("&Check a checksum file\u2026"), QKeySequence::Open);
     addListAction = action("addListAction", QStringLiteral("&Add a checksum file\u2026"),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    checkDownloadAction =
+        action("checkDownloadAction", QStringLiteral("Check a &download\u2026"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    checkAgainAction = action("checkAgainAction", QStringLiteral("Check a&gain"), QKeySequence::Refresh);
     findNewAction = action("findNewAction", QStringLiteral("Find &new files"));
     saveResultsAction = action("saveResultsAction", QStringLiteral("&Save results\u2026"), QKeySequence::Save);
     createAction = action("createAction", QStringLiteral("C&reate a checksum file\u2026"), QKeySequence::New);
@@ -387,7 +413,9 @@ void ChecksumWindow::InitializeMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = Named(bar->addMenu(QStringLiteral("&File")), "fileMenu");
     file->addAction(openAction);
+    file->addAction(checkDownloadAction);
     file->addAction(addListAction);
+    file->addAction(checkAgainAction);
     file->addAction(findNewAction);
     file->addAction(saveResultsAction);
     file->addSeparator();
@@ -420,6 +448,11 @@ void ChecksumWindow::WireEvents() {
     connect(openButton, &QPushButton::clicked, openAction, &QAction::trigger);
     connect(addButton, &QPushButton::clicked, addListAction, &QAction::trigger);
     connect(findNewAction, &QAction::triggered, this, &ChecksumWindow::FindNewFiles);
+    connect(checkDownloadAction, &QAction::triggered, this, [this] { AskAndCheckFiles(false, true); });
+    connect(checkAgainAction, &QAction::triggered, this, &ChecksumWindow::CheckAgain);
+    connect(checkAgainButton, &QPushButton::clicked, checkAgainAction, &QAction::trigger);
+    connect(expectedCheckButton, &QPushButton::clicked, this, [this] { CheckAgainstDigest(expectedEdit->text()); });
+    connect(expectedEdit, &QLineEdit::returnPressed, expectedCheckButton, &QPushButton::click);
     connect(findNewButton, &QPushButton::clicked, findNewAction, &QAction::trigger);
     connect(checkCancelButton, &QPushButton::clicked, this, [this] {
         ShowPage(Page::Check);
