@@ -290,7 +290,8 @@ std::variant<ExpectedDigest, ExpectedDigestRefusal> ReadExpectedDigest(QStringVi
     // A chain is one digest when its words together have a digest's length. When some of its words
     // have one on their own too ("<md5> 12345678", two SHA-256 digests side by side), it is read as
     // those words, unless the text names an algorithm of the joined length (a SHA-512 wrapped after
-    // 64 digits), or a word that has none is on a line of its own (a digest wrapped after 40 digits).
+    // 64 digits), or each word is on a line of its own and not all have one (a digest wrapped after
+    // 40 digits).
     qsizetype longestUnfit = 0;
     for (const Chain& chain : chains) {
         const qsizetype joined = chain.Digits();
