@@ -77,6 +77,17 @@ bool DecodeDigest(QByteArrayView hex, EAlgorithm alg, std::array<unsigned char, 
     return true;
 }
 
+// Whether text is these ASCII letters, either case, compared without a copy: a pasted text asks
+// about each of its words. No other character stands for one (Unicode folds the long s to s).
+bool SameAsciiLetters(QStringView text, QLatin1String ascii) {
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    };
+    return text.size() == ascii.size() && std::equal(text.begin(), text.end(), ascii.begin(), [&](QChar c, char a) {
+               return lower(c.unicode()) == lower(char16_t(static_cast<unsigned char>(a)));
+           });
+}
+
 } // namespace
 
 ChecksumName ChecksumName::FromBytes(QByteArrayView bytes) {
@@ -114,14 +125,20 @@ std::optional<EAlgorithm> AlgorithmFromChecksumFileName(QStringView fileName) {
 }
 
 std::optional<EAlgorithm> AlgorithmFromUserName(QStringView name) {
-    QString key = name.toString().toLower();
-    if (key.startsWith(QLatin1String("sha2-"))) {
-        key.remove(3, 2); // sha2-256 -> sha256
-    } else if (key.startsWith(QLatin1String("sha-"))) {
-        key.remove(3, 1); // sha-256 -> sha256
+    // sha-256 and OpenSSL's sha2-256 are sha256.
+    std::optional<QStringView> shaRest;
+    for (const QLatin1String prefix : {QLatin1String("sha2-"), QLatin1String("sha-")}) {
+        if (name.size() >= prefix.size() && SameAsciiLetters(name.first(prefix.size()), prefix)) {
+            shaRest = name.sliced(prefix.size());
+            break;
+        }
     }
     for (const AlgorithmInfo& info : kAlgorithms) {
-        if (key == QLatin1String(info.stepName).toString().toLower()) {
+        const QLatin1String step(info.stepName);
+        const bool matches = shaRest
+                                 ? step.startsWith(QLatin1String("SHA")) && SameAsciiLetters(*shaRest, step.sliced(3))
+                                 : SameAsciiLetters(name, step);
+        if (matches) {
             return info.alg;
         }
     }

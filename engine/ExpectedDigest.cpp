@@ -58,28 +58,67 @@ bool IsDigestHexLength(qsizetype digits) {
                        [digits](const AlgorithmInfo& info) { return digits == qsizetype(info.digestLength) * 2; });
 }
 
-// A run of digits at least this long was meant as a digest; shorter ones are words ("cafe",
-// "deadbeef") and numbers.
-qsizetype ShortestAttemptedDigest() {
+// The fewest hexadecimal digits of any algorithm's digest.
+qsizetype ShortestDigestDigits() {
     const auto shortest =
         std::min_element(kAlgorithms.begin(), kAlgorithms.end(), [](const AlgorithmInfo& a, const AlgorithmInfo& b) {
             return a.digestLength < b.digestLength;
         });
-    return shortest->digestLength; // half the digits of the shortest digest
+    return qsizetype(shortest->digestLength) * 2;
 }
 
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c.category() == QChar::Separator_Line ||
+           c.category() == QChar::Separator_Paragraph;
+}
+
+// A run of hexadecimal digits that stands as a word.
 struct HexWord {
-    qsizetype begin = 0;
-    qsizetype end = 0; // after the last digit, before any closing punctuation
-    QByteArray digits;
+    QStringView text;     // from the first digit to the last, separators of pairs included
+    qsizetype digits = 0; // how many digits it holds
 };
 
-// The runs of hexadecimal digits that stand as words. Pairs joined by ':' or '-' ("e3:b0:c4", as
-// `openssl dgst -c`, certificate fingerprints and .NET's BitConverter print digests) are one word of
-// their digits: the separator is the same throughout and every group is a pair, which dates, times,
-// versions and GUIDs are not, or not for long enough to make a digest.
-std::vector<HexWord> HexWords(QStringView text) {
+// Words separated by blanks alone: the groups of one digest ("e3b0 c442 ..."), a digest wrapped over
+// lines, or separate digests and stray words side by side.
+struct Chain {
     std::vector<HexWord> words;
+    bool acrossLines = true; // every gap between two words holds a line break
+
+    qsizetype Digits() const {
+        qsizetype digits = 0;
+        for (const HexWord& word : words) {
+            digits += word.digits;
+        }
+        return digits;
+    }
+    // Groups of one size, the last possibly shorter, as a digest is printed in groups or wrapped.
+    bool IsGrouped() const {
+        const qsizetype size = words.front().digits;
+        return std::all_of(words.begin(), words.end() - 1, [size](const HexWord& w) { return w.digits == size; }) &&
+               words.back().digits <= size;
+    }
+};
+
+// The bytes the digits of these words spell, taken together.
+QByteArray BytesOf(const HexWord* first, const HexWord* last) {
+    QByteArray digits;
+    for (const HexWord* word = first; word != last; ++word) {
+        for (const QChar c : word->text) {
+            if (IsHexDigit(c)) {
+                digits.append(char(c.unicode()));
+            }
+        }
+    }
+    return QByteArray::fromHex(digits);
+}
+
+// Finds the runs of hexadecimal digits that stand as words and appends them, in chains, to chains.
+// Pairs joined by ':' or '-' ("e3:b0:c4", as `openssl dgst -c`, certificate fingerprints and .NET's
+// BitConverter print digests) are one word of their digits: the separator is the same throughout and
+// every group is a pair, which dates, times, versions and GUIDs are not, or not for long enough to
+// make a digest.
+void AppendChains(QStringView text, std::vector<Chain>& chains) {
+    qsizetype previousEnd = -1; // after the last word found, -1 before the first
     qsizetype i = 0;
     while (i < text.size()) {
         if (!IsHexDigit(text[i]) || (i > 0 && !OpensDigest(text[i - 1]))) {
@@ -90,61 +129,26 @@ std::vector<HexWord> HexWords(QStringView text) {
         while (end < text.size() && IsHexDigit(text[end])) {
             ++end;
         }
-        QByteArray digits = text.sliced(i, end - i).toLatin1();
-        if (end - i == 2 && end < text.size() && (text[end] == u':' || text[end] == u'-')) {
+        qsizetype digits = end - i;
+        if (digits == 2 && end < text.size() && (text[end] == u':' || text[end] == u'-')) {
             const QChar separator = text[end];
             while (end + 2 < text.size() && text[end] == separator && IsHexDigit(text[end + 1]) &&
                    IsHexDigit(text[end + 2]) && (end + 3 == text.size() || !IsHexDigit(text[end + 3]))) {
-                digits.append(text.sliced(end + 1, 2).toLatin1());
+                digits += 2;
                 end += 3;
             }
         }
         if (ClosesDigestAt(text, end)) {
-            words.push_back({i, end, std::move(digits)});
+            const QStringView gap = previousEnd < 0 ? QStringView() : text.sliced(previousEnd, i - previousEnd);
+            if (previousEnd < 0 || !std::all_of(gap.begin(), gap.end(), IsBlank)) {
+                chains.emplace_back();
+            } else if (std::none_of(gap.begin(), gap.end(), IsLineBreak)) {
+                chains.back().acrossLines = false;
+            }
+            chains.back().words.push_back({text.sliced(i, end - i), digits});
+            previousEnd = end;
         }
         i = end;
-    }
-    return words;
-}
-
-bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c.category() == QChar::Separator_Line ||
-           c.category() == QChar::Separator_Paragraph;
-}
-
-// Words separated by blanks alone: the groups of one digest ("e3b0 c442 ..."), a digest wrapped over
-// lines, or separate digests and stray words side by side.
-struct Chain {
-    std::vector<QByteArray> words;
-    bool acrossLines = true; // every gap between two words holds a line break
-
-    QByteArray Joined() const {
-        QByteArray joined;
-        for (const QByteArray& word : words) {
-            joined.append(word);
-        }
-        return joined;
-    }
-    // Groups of one size, the last possibly shorter, as a digest is printed in groups or wrapped.
-    bool IsGrouped() const {
-        const qsizetype size = words.front().size();
-        return std::all_of(words.begin(), words.end() - 1, [size](const QByteArray& w) { return w.size() == size; }) &&
-               words.back().size() <= size;
-    }
-};
-
-void AppendChains(QStringView text, std::vector<Chain>& chains) {
-    const std::vector<HexWord> words = HexWords(text);
-    for (size_t k = 0; k < words.size(); ++k) {
-        const QStringView gap =
-            k > 0 ? text.sliced(words[k - 1].end, words[k].begin - words[k - 1].end) : QStringView();
-        const bool continues = k > 0 && std::all_of(gap.begin(), gap.end(), IsBlank);
-        if (!continues) {
-            chains.emplace_back();
-        } else if (std::none_of(gap.begin(), gap.end(), IsLineBreak)) {
-            chains.back().acrossLines = false;
-        }
-        chains.back().words.push_back(words[k].digits);
     }
 }
 
@@ -194,7 +198,7 @@ struct LineDigest {
 };
 
 std::optional<LineDigest> ChecksumLineDigest(QStringView line) {
-    if (line.isEmpty()) {
+    if (line.size() < ShortestDigestDigits()) {
         return std::nullopt;
     }
     const QByteArray bytes = line.toUtf8();
@@ -286,40 +290,44 @@ std::variant<ExpectedDigest, ExpectedDigestRefusal> ReadExpectedDigest(QStringVi
     // A chain is one digest when its words together have a digest's length. When some of its words
     // have one on their own too ("<md5> 12345678", two SHA-256 digests side by side), it is read as
     // those words, unless the text names an algorithm of the joined length (a SHA-512 wrapped after
-    // 64 digits), or a word that has none is on a line of its own (a digest wrapped after 40 digits).
+    // 64 digits), or each word is on a line of its own and not all have one (a digest wrapped after
+    // 40 digits).
     qsizetype longestUnfit = 0;
     for (const Chain& chain : chains) {
-        const QByteArray joined = chain.Joined();
-        std::vector<const QByteArray*> fitting;
-        for (const QByteArray& word : chain.words) {
-            if (IsDigestHexLength(word.size())) {
+        const qsizetype joined = chain.Digits();
+        std::vector<const HexWord*> fitting;
+        for (const HexWord& word : chain.words) {
+            if (IsDigestHexLength(word.digits)) {
                 fitting.push_back(&word);
             }
         }
-        const bool joinedFits = chain.words.size() > 1 && IsDigestHexLength(joined.size());
-        if (joinedFits && (fitting.empty() || NamesHexLength(named, joined.size()) ||
+        const bool joinedFits = chain.words.size() > 1 && IsDigestHexLength(joined);
+        if (joinedFits && (fitting.empty() || NamesHexLength(named, joined) ||
                            (chain.acrossLines && fitting.size() < chain.words.size()))) {
-            found.push_back({QByteArray::fromHex(joined), {}});
+            found.push_back({BytesOf(chain.words.data(), chain.words.data() + chain.words.size()), {}});
         } else if (!fitting.empty()) {
-            for (const QByteArray* word : fitting) {
-                found.push_back({QByteArray::fromHex(*word), {}});
+            for (const HexWord* word : fitting) {
+                found.push_back({BytesOf(word, word + 1), {}});
             }
         } else {
             // What the user meant as the digest: the groups together, else the longest word (not
             // "cafe" and a digest cut short counted as one).
-            qsizetype digits = joined.size();
+            qsizetype digits = joined;
             if (!chain.IsGrouped()) {
-                digits = std::max_element(chain.words.begin(), chain.words.end(),
-                                          [](const QByteArray& a, const QByteArray& b) { return a.size() < b.size(); })
-                             ->size();
+                digits =
+                    std::max_element(chain.words.begin(), chain.words.end(), [](const HexWord& a, const HexWord& b) {
+                        return a.digits < b.digits;
+                    })->digits;
             }
             longestUnfit = std::max(longestUnfit, digits);
         }
     }
 
     if (found.empty()) {
-        return longestUnfit >= ShortestAttemptedDigest() ? Refusal(ExpectedDigestProblem::UnknownLength, longestUnfit)
-                                                         : Refusal(ExpectedDigestProblem::NoDigest);
+        // A run of at least half the shortest digest's digits was meant as a digest; shorter ones are
+        // words ("cafe", "deadbeef") and numbers.
+        return longestUnfit >= ShortestDigestDigits() / 2 ? Refusal(ExpectedDigestProblem::UnknownLength, longestUnfit)
+                                                          : Refusal(ExpectedDigestProblem::NoDigest);
     }
     const QByteArray& bytes = found.front().bytes;
     if (std::any_of(found.begin(), found.end(), [&bytes](const Found& f) { return f.bytes != bytes; })) {

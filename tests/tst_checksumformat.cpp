@@ -319,6 +319,8 @@ void TestChecksumFormat::algorithmFromUserName_data() {
     QTest::newRow("SHA2-512") << "SHA2-512" << int(EAlgorithm::SHA512);
     QTest::newRow("sha3-256") << "sha3-256" << kNoAlgorithm;
     QTest::newRow("blake2b") << "blake2b" << kNoAlgorithm;
+    // Unicode folds the long s to s; no name is written with it.
+    QTest::newRow("long s") << QStringLiteral(u"\u017Fha256") << kNoAlgorithm;
     QTest::newRow("empty") << "" << kNoAlgorithm;
 }
 
