@@ -697,6 +697,10 @@ void TestChecksumWindow::downloadWithoutAChecksumFile_data() {
     QTest::newRow("SHA256 = prefix") << "SHA256 = %1" << true << good << matches;
     QTest::newRow("a GNU line") << "%1  debian-12.8.0-amd64-netinst.iso" << true << good << matches;
     QTest::newRow("a BSD line") << "SHA256 (debian-12.8.0-amd64-netinst.iso) = %1" << true << good << matches;
+    QTest::newRow("a whole SHA256SUMS, its own line taken")
+        << QString::fromLatin1(Hash("dvd") + "  debian-12.8.0-amd64-DVD-1.iso\n%1  debian-12.8.0-amd64-netinst.iso\n" +
+                               Hash("edu") + "  debian-edu-12.8.0-amd64-netinst.iso\n")
+        << true << good << matches;
     QTest::newRow("another digest") << QString(64, 'a') << true << bad
                                     << "\u2716 debian-12.8.0-amd64-netinst.iso does not match the SHA-256 digest "
                                        "given: it is not intact";

@@ -370,4 +370,33 @@ checker=$(wait_for_window '^never.sha256: Checking')
 wait_for_exit "quorvel --check-window did not end when its window closed"
 echo "   the checksum-file window closed, and the program ended"
 
+echo "-- A download checked through File, Check a download (Ctrl+D): intact, then damaged"
+# As a distribution publishes a release: five images in SHA256SUMS, one of them downloaded.
+mkdir "$work/release"
+for image in DVD-1 DVD-2 netinst edu-netinst mac-netinst; do
+    printf 'image %s\n' "$image" >"$work/release/debian-12.8.0-amd64-$image.iso"
+done
+(cd "$work/release" && sha256sum ./*.iso | sed 's#  \./#  #' >SHA256SUMS)
+find "$work/release" -name '*.iso' ! -name 'debian-12.8.0-amd64-netinst.iso' -delete
+start
+xdotool key --window "$window" ctrl+d
+dialog=$(wait_for_window '^Check a download$')
+[ -n "$dialog" ] || fail "Ctrl+D did not open the file dialog"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool type --delay 10 "$work/release/debian-12.8.0-amd64-netinst.iso"
+xdotool key Return
+checker=$(wait_for_window '^debian-12.8.0-amd64-netinst.iso is intact — Quorvel$')
+[ -n "$checker" ] || fail "the intact download was not said to be intact: $(xdotool search --onlyvisible --name 'Quorvel$' getwindowname %@ 2>/dev/null)"
+echo "   $(xdotool getwindowname "$checker")"
+# One byte changed, and checked again (F5).
+printf 'image netinsT\n' >"$work/release/debian-12.8.0-amd64-netinst.iso"
+xdotool windowfocus --sync "$checker"
+xdotool key --window "$checker" F5
+damaged=$(wait_for_window '^debian-12.8.0-amd64-netinst.iso does not match SHA256SUMS: it is not intact — Quorvel$')
+[ -n "$damaged" ] || fail "the damaged download was not said to be damaged: $(xdotool getwindowname "$checker")"
+echo "   $(xdotool getwindowname "$damaged")"
+xdotool key --window "$checker" ctrl+q
+wait_for_exit "quorvel did not end on Quit"
+
 echo "All end-to-end scenarios passed."

@@ -52,6 +52,29 @@ OpenFileDialog& ChecksumFileDialog() {
     return dialog;
 }
 
+// The digest of the one checksum line of text that names the file (by its last component), when the
+// lines that name it agree.
+std::optional<ExpectedDigest> OwnLine(const QString& text, const QString& fileName) {
+    ChecksumLineParser parser;
+    ChecksumList list;
+    ParseChecksumText(text.toUtf8(), parser, list);
+    std::optional<ExpectedDigest> own;
+    for (const ChecksumEntry& entry : list.entries) {
+        if (!entry.name.IsUtf8() || QFileInfo(entry.name.text).fileName() != fileName) {
+            continue;
+        }
+        ExpectedDigest digest;
+        digest.bytes.assign(entry.expected.begin(), entry.expected.begin() + DigestLength(entry.alg));
+        digest.algorithms = {entry.alg};
+        digest.name = entry.name.text;
+        if (own && own->bytes != digest.bytes) {
+            return std::nullopt;
+        }
+        own = digest;
+    }
+    return own;
+}
+
 OpenFileDialog& DownloadDialog() {
     static OpenFileDialog dialog = [] {
         OpenFileDialog d;
@@ -337,10 +360,18 @@ bool ChecksumWindow::CheckAgainstDigest(const QString& text) {
     if (m_unlisted.isEmpty() || CheckBusy()) {
         return false;
     }
-    const auto read = ReadExpectedDigest(text);
+    auto read = ReadExpectedDigest(text);
     if (const auto* refusal = std::get_if<ExpectedDigestRefusal>(&read)) {
-        statusBar()->showMessage(ExpectedDigestMessage(*refusal));
-        return false;
+        // A whole checksum file pasted from a download page: the line that names this file.
+        std::optional<ExpectedDigest> own;
+        if (refusal->problem == ExpectedDigestProblem::SeveralDigests) {
+            own = OwnLine(text, QFileInfo(m_unlisted).fileName());
+        }
+        if (!own) {
+            statusBar()->showMessage(ExpectedDigestMessage(*refusal));
+            return false;
+        }
+        read = *own;
     }
     statusBar()->clearMessage();
     m_digestCheck = DigestCheck{std::get<ExpectedDigest>(read), std::make_shared<FileDigestsResult>(), false};
@@ -674,10 +705,12 @@ void ChecksumWindow::UpdateCheckState() {
     VerdictLevel level = VerdictLevel::Neutral;
     QString headline;
     QString summary = CheckSummaryText(m, facts);
-    const QString label = m.SourceCount() == 1 ? m.SourceAt(0).label : QString();
+    // A download's verdict names the download itself; a checksum file's, the checksum file.
+    const bool download = !m_download.isEmpty() || !m_unlisted.isEmpty();
+    const QString label = m.SourceCount() == 1 && !download ? m.SourceAt(0).label : QString();
     if (CheckBusy()) {
         if (m_opening) {
-            headline = QStringLiteral("Opening %1\u2026").arg(FileNameForText(m_opening->path));
+            headline = QStringLiteral("Checking %1\u2026").arg(FileNameForText(m_opening->path));
         } else if (m_computingDigest) {
             headline = QStringLiteral("Computing the digest of %1\u2026").arg(FileNameForText(m_unlisted));
         } else if (m_findingNew) {
@@ -734,10 +767,11 @@ void ChecksumWindow::UpdateCheckState() {
     // A headline that names the checksum file already ("notes.txt: no properly formatted ...") is not
     // named twice.
     const bool named = !label.isEmpty() && headline.startsWith(label + QStringLiteral(": "));
-    const QString title = (label.isEmpty() && m.SourceCount() == 0 ? QStringLiteral("Checksum files")
-                           : label.isEmpty() || named              ? headline
-                                                                   : label + QStringLiteral(": ") + headline) +
-                          QStringLiteral(" \u2014 Quorvel");
+    const QString title =
+        (label.isEmpty() && m.SourceCount() == 0 && !download && !CheckBusy() ? QStringLiteral("Checksum files")
+         : label.isEmpty() || named                                           ? headline
+                                    : label + QStringLiteral(": ") + headline) +
+        QStringLiteral(" \u2014 Quorvel");
     if (windowTitle() != title) {
         setWindowTitle(title);
     }
