@@ -648,6 +648,12 @@ void ChecksumWindow::ResetCheck() {
 
 QString ChecksumWindow::ChecksumFilesText() const {
     const int32_t count = resultsModel->SourceCount();
+    const QString download = m_download.isEmpty() ? m_unlisted : m_download;
+    if (!download.isEmpty()) {
+        const QString file =
+            QStringLiteral("Download: ") + EscapeControlCharacters(ElideMiddle(QFileInfo(download).absoluteFilePath()));
+        return count == 0 ? file : file + QStringLiteral(" \u00b7 checked against ") + ListNames();
+    }
     if (count == 0) {
         return QString();
     }
@@ -695,6 +701,10 @@ void ChecksumWindow::UpdateCheckState() {
     }
     missingProblemsAction->setChecked(missingIsProblem);
     missingProblemsBox->setChecked(missingIsProblem);
+    // A download is checked against its own entries only: no listed file is missing there.
+    const bool downloadOnly = !m_download.isEmpty() || !m_unlisted.isEmpty();
+    missingProblemsBox->setVisible(!downloadOnly);
+    missingProblemsAction->setVisible(!downloadOnly);
 
     CheckFacts facts;
     facts.missingIsProblem = missingIsProblem;
