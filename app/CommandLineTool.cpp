@@ -109,7 +109,7 @@ void PrintHelp() {
     Out(R"(Usage: quorvel [FILE]...
   or:  quorvel -c [OPTION]... [CHECKSUM-FILE]...
   or:  quorvel --sum [OPTION]... [PATH]...
-  or:  quorvel --check-window [CHECKSUM-FILE]...
+  or:  quorvel --check-window [FILE]...
 Compute and check MD5, SHA-1, SHA-224, SHA-256, SHA-384 and SHA-512 digests.
 
 With no option, open the Quorvel window on the FILEs: one FILE goes to the
@@ -117,9 +117,10 @@ With no option, open the Quorvel window on the FILEs: one FILE goes to the
 
   -c, --check           read checksums from the CHECKSUM-FILEs and check them
       --sum             print a checksum line for each file of the PATHs
-      --check-window    open the checksum-file window and check the
-                          CHECKSUM-FILEs in it, one after the other; it
-                          also makes checksum files
+      --check-window    open the checksum-file window and check the FILEs
+                          in it, one after the other: a checksum file's
+                          files, or a download against the checksum files
+                          beside it; it also makes checksum files
   -a, --algorithm=NAME  md5, sha1, sha224, sha256, sha384 or sha512;
                           with --sum, the algorithm to use (default: sha256);
                           with --check, the algorithm of lines without a tag
