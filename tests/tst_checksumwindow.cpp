@@ -5,6 +5,7 @@
 // and the window under a dark palette and for screen readers.
 #include "app/Program.h"
 #include "engine/FileNames.h"
+#include "tests/FakeXdgOpen.h"
 #include "ui/Form1.h"
 #include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
@@ -66,6 +67,7 @@
 #include <unistd.h>
 
 using namespace quorvel;
+using namespace quorvel::testing;
 
 namespace {
 
@@ -239,6 +241,8 @@ private Q_SLOTS:
     void drops();
     void hundredThousandRows();
     void openContainingFolder();
+    void openFolderWithoutFileManager_data();
+    void openFolderWithoutFileManager();
     void fileMenuOfTheMainWindow();
     void fileDialogsTellKindsByName();
     void closingTheMainWindowClosesChecksumWindows();
@@ -1271,6 +1275,33 @@ void TestChecksumWindow::openContainingFolder() {
     QTest::keyClick(window.resultsView, Qt::Key_Return);
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened.last(), QUrl::fromLocalFile(QDir(m_dir.path()).absolutePath()));
+}
+
+// Where xdg-open finds no program for the folder, it says so with its exit status, once it ends:
+// the status bar says so then.
+void TestChecksumWindow::openFolderWithoutFileManager_data() {
+    QTest::addColumn<QByteArray>("xdgOpenEnds");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("a file manager started") << QByteArray("exit 0") << true;
+    QTest::newRow("no file manager") << QByteArray("exit 3") << false;
+}
+
+void TestChecksumWindow::openFolderWithoutFileManager() {
+    QFETCH(QByteArray, xdgOpenEnds);
+    QFETCH(bool, started);
+    FakeXdgOpen xdgOpen(xdgOpenEnds);
+    QVERIFY(xdgOpen.Made());
+    ChecksumWindow window;
+    window.problemsFirstBox->setChecked(false);
+    window.CheckFiles({List("nobody.sha256", GoodLines())});
+    QVERIFY(WaitIdle(window));
+    window.resultsView->setCurrentIndex(window.resultsProxy->index(2, 0)); // sub/c.txt
+    QTest::mouseClick(window.openFolderButton, Qt::LeftButton);
+    QVERIFY(FakeXdgOpen::WaitAllEnded());
+    const QString folder = QDir(m_dir.path()).absoluteFilePath("sub");
+    QCOMPARE(xdgOpen.Started(), QStringList{QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
+    QCOMPARE(window.statusBar()->currentMessage(),
+             started ? QString() : QStringLiteral("No file manager could be started for ") + folder);
 }
 
 // The main window's File menu opens the checksum window: checking the file chosen, or on its

@@ -12,6 +12,10 @@ namespace {
 
 const QString kWebsite = QStringLiteral("http://quorvel.example.org/");
 
+void OpenInBrowser(Form1* form, const QUrl& url) {
+    Desktop::OpenUrl(url, form, [form] { form->SetStatusLabel(QStringLiteral("No web browser could be started")); });
+}
+
 } // namespace
 
 void Form1::aboutToolStripMenuItem1_Click(QObject*) {
@@ -20,15 +24,11 @@ void Form1::aboutToolStripMenuItem1_Click(QObject*) {
 }
 
 void Form1::donateToolStripMenuItem_Click(QObject*) {
-    if (!Desktop::OpenUrl(QUrl(kWebsite + QStringLiteral("#donate")))) {
-        SetStatusLabel(QStringLiteral("No web browser could be started"));
-    }
+    OpenInBrowser(this, QUrl(kWebsite + QStringLiteral("#donate")));
 }
 
 void Form1::websiteToolStripMenuItem_Click(QObject*) {
-    if (!Desktop::OpenUrl(QUrl(kWebsite))) {
-        SetStatusLabel(QStringLiteral("No web browser could be started"));
-    }
+    OpenInBrowser(this, QUrl(kWebsite));
 }
 
 } // namespace quorvel

@@ -161,9 +161,8 @@ void Form1::btTabMultipleOpenNotepad_Click(QObject*) {
     }
     // Recorded before the editor starts, so it is deleted at close whatever happens next.
     L_TempFiles.append(path);
-    if (!Desktop::OpenUrl(QUrl::fromLocalFile(path))) {
-        SetStatusLabel(QStringLiteral("No text editor could be started"));
-    }
+    Desktop::OpenUrl(QUrl::fromLocalFile(path), this,
+                     [this] { SetStatusLabel(QStringLiteral("No text editor could be started")); });
 }
 
 } // namespace quorvel

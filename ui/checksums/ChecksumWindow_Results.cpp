@@ -112,10 +112,10 @@ void ChecksumWindow::OpenContainingFolder() {
     }
     const QString path = model->PathOf(model->RowAt(proxy->mapToSource(index).row()));
     const QString folder = QFileInfo(QFileInfo(path).absoluteFilePath()).path();
-    if (!Desktop::OpenUrl(FileUrl(folder))) {
+    Desktop::OpenUrl(FileUrl(folder), this, [this, folder] {
         statusBar()->showMessage(QStringLiteral("No file manager could be started for %1")
                                      .arg(EscapeControlCharacters(ElideMiddle(folder))));
-    }
+    });
 }
 
 } // namespace quorvel
