@@ -243,6 +243,8 @@ private Q_SLOTS:
     void openContainingFolder();
     void openFolderWithoutFileManager_data();
     void openFolderWithoutFileManager();
+    void statusMessageGoesWithTheNextCheck_data();
+    void statusMessageGoesWithTheNextCheck();
     void fileMenuOfTheMainWindow();
     void fileDialogsTellKindsByName();
     void closingTheMainWindowClosesChecksumWindows();
@@ -1302,6 +1304,41 @@ void TestChecksumWindow::openFolderWithoutFileManager() {
     QCOMPARE(xdgOpen.Started(), QStringList{QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
     QCOMPARE(window.statusBar()->currentMessage(),
              started ? QString() : QStringLiteral("No file manager could be started for ") + folder);
+}
+
+// What the status bar said of the results shown ("Copied 3 lines") goes when other checksum files
+// are checked; what it says of the files just chosen stays.
+void TestChecksumWindow::statusMessageGoesWithTheNextCheck_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("checked instead") << "check" << QString();
+    QTest::newRow("added") << "add" << QString();
+    QTest::newRow("chosen with a name that is not UTF-8")
+        << "dialog" << QStringLiteral("A file whose name is not valid UTF-8 cannot be opened");
+}
+
+void TestChecksumWindow::statusMessageGoesWithTheNextCheck() {
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    Clipboard::SetPlatformPutForTesting([](const QByteArray&) { return true; });
+    ChecksumWindow window;
+    window.CheckFiles({List("before.sha256", GoodLines())});
+    QVERIFY(WaitIdle(window));
+    QTest::mouseClick(window.copyResultsButton, Qt::LeftButton);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Copied 3 lines"));
+    const QString next = List("next.sha256", Sha256Of("a.txt") + "  a.txt\n");
+    if (how == "check") {
+        window.CheckFiles({next});
+    } else if (how == "add") {
+        window.AddFiles({next});
+    } else {
+        FileDialogBase::QueueNextAnswer(
+            QStringList{next, PathFromNativeBytes(QFile::encodeName(Path("caf")) + "\xe9")});
+        window.openAction->trigger();
+    }
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.SummaryText(), how == "add" ? QStringLiteral("4 OK") : QStringLiteral("1 OK"));
+    QCOMPARE(window.statusBar()->currentMessage(), message);
 }
 
 // The main window's File menu opens the checksum window: checking the file chosen, or on its

@@ -307,14 +307,12 @@ ChecksumWindow* ChecksumWindow::AskAndCheckDownload(QWidget* owner) {
 void ChecksumWindow::AskAndCheckFiles(bool add, bool download) {
     ShowPage(Page::Check);
     OpenFileDialog& dialog = download ? DownloadDialog() : ChecksumFileDialog();
-    const DialogResult answer = dialog.ShowDialog(this);
+    if (dialog.ShowDialog(this) == DialogResult::OK) {
+        add ? AddFiles(dialog.FileNames) : CheckFiles(dialog.FileNames);
+    }
     if (dialog.NamesNotUtf8 > 0) {
         statusBar()->showMessage(QStringLiteral("A file whose name is not valid UTF-8 cannot be opened"));
     }
-    if (answer != DialogResult::OK) {
-        return;
-    }
-    add ? AddFiles(dialog.FileNames) : CheckFiles(dialog.FileNames);
 }
 
 void ChecksumWindow::CheckFiles(const QStringList& paths) {
