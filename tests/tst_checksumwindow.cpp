@@ -245,6 +245,7 @@ private Q_SLOTS:
     void openFolderWithoutFileManager();
     void statusMessageGoesWithTheNextCheck_data();
     void statusMessageGoesWithTheNextCheck();
+    void createTableTakesTheHeight();
     void fileMenuOfTheMainWindow();
     void fileDialogsTellKindsByName();
     void closingTheMainWindowClosesChecksumWindows();
@@ -1339,6 +1340,23 @@ void TestChecksumWindow::statusMessageGoesWithTheNextCheck() {
     QVERIFY(WaitIdle(window));
     QCOMPARE(window.SummaryText(), how == "add" ? QStringLiteral("4 OK") : QStringLiteral("1 OK"));
     QCOMPARE(window.statusBar()->currentMessage(), message);
+}
+
+// On the create page the table of the files listed takes every pixel the window grows by; the
+// list of files and folders to list keeps its height beside its buttons.
+void TestChecksumWindow::createTableTakesTheHeight() {
+    ChecksumWindow window;
+    window.ShowPage(ChecksumWindow::Page::Create);
+    window.resize(860, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int table = window.createView->height();
+    const int list = window.inputsList->height();
+    QVERIFY2(list >= window.removeInputButton->geometry().bottom() - window.addFilesButton->geometry().top(),
+             qPrintable(QString::number(list)));
+    window.resize(860, 900);
+    QTRY_COMPARE(window.createView->height(), table + 300);
+    QCOMPARE(window.inputsList->height(), list);
 }
 
 // The main window's File menu opens the checksum window: checking the file chosen, or on its

@@ -299,6 +299,8 @@ void ChecksumWindow::InitializeCreatePage() {
     inputsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     inputsList->setTextElideMode(Qt::ElideMiddle);
     inputsLabel->setBuddy(inputsList);
+    // As tall as the buttons beside it: the window's height goes to the table of results below.
+    inputsList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     inputsRow->addWidget(inputsList, 1);
     auto* inputButtons = new QVBoxLayout;
     addFilesButton = MakeButton(page, "addFilesButton", QStringLiteral("Add fi&les\u2026"));
@@ -310,7 +312,7 @@ void ChecksumWindow::InitializeCreatePage() {
     inputButtons->addWidget(removeInputButton);
     inputButtons->addStretch(1);
     inputsRow->addLayout(inputButtons);
-    layout->addLayout(inputsRow, 1);
+    layout->addLayout(inputsRow);
 
     auto* choices = new QGridLayout;
     auto* algorithmLabel = new QLabel(QStringLiteral("Al&gorithm:"), page);
@@ -361,7 +363,7 @@ void ChecksumWindow::InitializeCreatePage() {
     createModel = Named(new ChecksumResultsModel(this), "createModel");
     createProxy = Named(new ChecksumResultsProxy(createModel, this), "createProxy");
     createView = MakeTable(page, "createView", createProxy, QStringLiteral("Files listed"));
-    layout->addWidget(createView, 2);
+    layout->addWidget(createView, 1);
 
     auto* afterRow = new QHBoxLayout;
     checkCreatedButton = MakeButton(page, "checkCreatedButton", QStringLiteral("Chec&k it now"),
