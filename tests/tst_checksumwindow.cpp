@@ -47,6 +47,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -128,6 +130,21 @@ QStringList ViewRows(const QAbstractItemModel& view) {
                     view.index(i, ChecksumResultsModel::StatusColumn).data().toString().section(' ', 1);
     }
     return rows;
+}
+
+// A dark desktop theme, as the GTK platform theme hands Adwaita's dark colours to Qt.
+QPalette DarkDesktopPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    return palette;
 }
 
 bool WaitIdle(ChecksumWindow& window) {
@@ -255,6 +272,8 @@ private Q_SLOTS:
     void keyboardReachesEveryControl();
     void readableUnderLightAndDarkPalettes_data();
     void readableUnderLightAndDarkPalettes();
+    void uncheckedBoxesSeenUnderLightAndDarkPalettes_data();
+    void uncheckedBoxesSeenUnderLightAndDarkPalettes();
     void verdictReachesScreenReaders();
 
 private:
@@ -1587,17 +1606,7 @@ void TestChecksumWindow::readableUnderLightAndDarkPalettes() {
     QFETCH(bool, dark);
     const QPalette before = QApplication::palette();
     if (dark) {
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-        palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
-        palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-        palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-        palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-        palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-        palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
-        QApplication::setPalette(palette);
+        QApplication::setPalette(DarkDesktopPalette());
     }
     for (int level : {int(VerdictLevel::Good), int(VerdictLevel::Warning), int(VerdictLevel::Bad)}) {
         const VerdictColours colours = ColoursOf(VerdictLevel(level));
@@ -1635,6 +1644,59 @@ void TestChecksumWindow::readableUnderLightAndDarkPalettes() {
         QCOMPARE(window.checkBanner->grab().toImage().pixelColor(2, 2), colours.background);
     }
     QApplication::setPalette(before);
+}
+
+void TestChecksumWindow::uncheckedBoxesSeenUnderLightAndDarkPalettes_data() {
+    readableUnderLightAndDarkPalettes_data();
+}
+
+// An unchecked box or round button is told from the window around it by its outline alone: its
+// drawn pixels stand out from the window at 3:1 at least on each side (WCAG's non-text contrast),
+// under the desktop's palette, light or dark.
+void TestChecksumWindow::uncheckedBoxesSeenUnderLightAndDarkPalettes() {
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    if (dark) {
+        QApplication::setPalette(DarkDesktopPalette());
+    }
+    ChecksumWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(window.problemsOnlyBox), static_cast<QAbstractButton*>(window.bsdFormButton)}) {
+        window.pages->setCurrentWidget(button->parentWidget());
+        QVERIFY(QTest::qWaitFor([button] { return button->isVisible() && button->height() > 0; }));
+        QVERIFY(!button->isChecked());
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()->subElementRect(
+            box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+        // The window's pixels, the ground it lays under the button included.
+        const QImage image = window.grab(QRect(button->mapTo(&window, QPoint()), button->size())).toImage();
+        const QColor ground = window.palette().color(QPalette::Window);
+        QCOMPARE(image.pixelColor(button->width() - 1, button->height() - 1), ground);
+        // Along the lines through its middle, the outermost two pixels on each side, where round
+        // shapes are smoothed the least.
+        const QPoint middle = indicator.center();
+        const QList<std::pair<QPoint, QPoint>> sides = {
+            {{indicator.left(), middle.y()}, {1, 0}},
+            {{indicator.right(), middle.y()}, {-1, 0}},
+            {{middle.x(), indicator.top()}, {0, 1}},
+            {{middle.x(), indicator.bottom()}, {0, -1}},
+        };
+        for (const auto& [edge, inwards] : sides) {
+            const double contrast = std::max(ContrastRatio(image.pixelColor(edge), ground),
+                                             ContrastRatio(image.pixelColor(edge + inwards), ground));
+            QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1 at %2,%3: %4:1 against %5")
+                                                     .arg(button->objectName())
+                                                     .arg(edge.x())
+                                                     .arg(edge.y())
+                                                     .arg(contrast, 0, 'f', 2)
+                                                     .arg(ground.name())));
+        }
+    }
 }
 
 // The verdict is a label whose accessible name is its text, so what a screen reader reads of it

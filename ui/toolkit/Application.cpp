@@ -2,13 +2,16 @@
 #include "ui/toolkit/Application.h"
 
 #include "resources/Pictures.h"
+#include "ui/toolkit/Styles.h"
 
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
@@ -80,6 +83,10 @@ private:
 // shown. Qt's style reads it from a PNG file as each menu bar is made, and that first read of a
 // picture file loads every picture-format plug-in (GIF, ICO, JPEG, SVG...): at start-up, for a
 // button that shows only when the menus do not fit.
+//
+// And check boxes and radio buttons that can be told from the window around them in any palette:
+// Fusion outlines them in a shade of the window's own colour, which on a dark one is all but black
+// on near black, so that an unchecked box is not seen at all.
 class ApplicationStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -89,6 +96,31 @@ public:
             return QIcon(new StylePictureEngine(baseStyle(), which));
         }
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
+        // The main window keeps its light look as it was drawn; a disabled control may fade, and one
+        // with the keyboard's focus keeps the highlighted outline that says so.
+        if (!indicator || InLightPalette(widget) || !(option->state & State_Enabled) ||
+            (option->state & State_HasFocus && option->state & State_KeyboardFocusChange)) {
+            return;
+        }
+        // Over the outermost ring of pixels, where Fusion draws its outline.
+        painter->save();
+        painter->setPen(QPen(OutlineColour(option->palette), 1.0));
+        painter->setBrush(Qt::NoBrush);
+        if (element == PE_IndicatorCheckBox) {
+            // Unsmoothed, for square corners.
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        painter->restore();
     }
 };
 

@@ -104,6 +104,24 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor OutlineColour(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window).toRgb();
+    const QColor base = palette.color(QPalette::Base).toRgb();
+    const QColor text = palette.color(QPalette::WindowText).toRgb();
+    // Well above 3:1: the smoothed pixels at the edge of a round outline are paler than its colour.
+    constexpr double kWanted = 4.0;
+    for (int percent = 30; percent < 100; percent += 5) {
+        const double t = percent / 100.0;
+        const QColor mixed = QColor::fromRgbF(float(text.redF() * t + window.redF() * (1 - t)),
+                                              float(text.greenF() * t + window.greenF() * (1 - t)),
+                                              float(text.blueF() * t + window.blueF() * (1 - t)));
+        if (ContrastRatio(mixed, window) >= kWanted && ContrastRatio(mixed, base) >= kWanted) {
+            return mixed;
+        }
+    }
+    return text;
+}
+
 QPalette LightPalette() {
     const QColor black(0, 0, 0);
     QPalette pal;
@@ -178,6 +196,17 @@ void UseLightPalette(QWidget* window) {
         const QPalette own = widget->palette();
         widget->setPalette(own.resolveMask() == 0 ? light : own.resolve(light));
     }
+}
+
+bool InLightPalette(const QWidget* widget) {
+    if (widget == nullptr) {
+        return false;
+    }
+    const QWidget* window = widget->window();
+    if (window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return window->property(kLightWindow).toBool();
 }
 
 void ApplyPopupStyle(QPushButton* button, const QColor& background) {

@@ -26,6 +26,11 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 // The contrast ratio of two colours as WCAG 2 defines it: 1 (none) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);
 
+// A colour for the outline of a control that must stand out from the window around it and from the
+// field it encloses by 3:1 at least (WCAG's non-text contrast): the text colour, toned down towards
+// the window's as far as that allows.
+QColor OutlineColour(const QPalette& palette);
+
 // The one light palette of the main window and its dialogs: the desktop toolkit's system colours,
 // whatever theme the desktop has.
 QPalette LightPalette();
@@ -33,6 +38,8 @@ QPalette LightPalette();
 // set themselves. A palette does not pass on through controls that have a style sheet, nor to pop-up
 // menus, so each gets it on its own; call it once the window's controls exist.
 void UseLightPalette(QWidget* window);
+// Whether the widget is drawn in that palette: it is in such a window, or in a pop-up one opened.
+bool InLightPalette(const QWidget* widget);
 
 // The flat button that rises when the pointer is over it. An invalid colour means transparent.
 void ApplyPopupStyle(QPushButton* button, const QColor& background);
