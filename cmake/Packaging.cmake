@@ -47,20 +47,25 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/app.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${QUORVEL_APP_ID}.svg)
 
-# The file managers' own context-menu entries, each where that file manager looks for them in the
-# system data folders. None of them is in share/applications, so none can become the default
-# program for a file type.
-# - Dolphin (KDE Frameworks 5.85 and later, and 6): a service menu. KIO trusts one that root owns
-#   (as a package's files are); a copy that a user installs for himself must be executable.
-# - Nemo: an action.
-# - Thunar: a "Send To" entry (its custom actions live only in each user's uca.xml).
+# The file managers' own context-menu entries, "Compute checksums with Quorvel" and "Check with
+# Quorvel", each where that file manager looks for them in the system data folders. None of them is
+# in share/applications, so none can become the default program for a file type.
+# - Dolphin (KDE Frameworks 5.85 and later, and 6): a service menu with both actions. KIO trusts one
+#   that root owns (as a package's files are); a copy that a user installs for himself must be
+#   executable.
+# - Nemo: an action each.
+# - Thunar: a "Send To" entry each (its custom actions live only in each user's uca.xml).
 # - GNOME Files: a nautilus-python extension, used when python3-nautilus is installed.
 install(FILES ${QUORVEL_DIST}/file-managers/dolphin-servicemenu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME ${QUORVEL_APP_ID}.desktop)
 install(FILES ${QUORVEL_DIST}/file-managers/quorvel.nemo_action
         DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions RENAME ${QUORVEL_APP_ID}.nemo_action)
+install(FILES ${QUORVEL_DIST}/file-managers/quorvel-check.nemo_action
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions RENAME ${QUORVEL_APP_ID}-check.nemo_action)
 install(FILES ${QUORVEL_DIST}/file-managers/thunar-sendto.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/Thunar/sendto RENAME ${QUORVEL_APP_ID}.desktop)
+install(FILES ${QUORVEL_DIST}/file-managers/thunar-sendto-check.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/Thunar/sendto RENAME ${QUORVEL_APP_ID}-check.desktop)
 install(FILES ${QUORVEL_DIST}/file-managers/quorvel_nautilus.py
         DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions RENAME quorvel.py)
 
@@ -86,7 +91,8 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "them, line for line as GNU coreutils does."
     ""
     "Dolphin, Nemo, Thunar and GNOME Files (with python3-nautilus) offer"
-    "\"Compute checksums with Quorvel\" for the files selected in them.")
+    "\"Compute checksums with Quorvel\" and \"Check with Quorvel\" for the files"
+    "selected in them.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quorvel)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
