@@ -20,7 +20,8 @@ public:
         m_process.setProgram(QStringLiteral("Xvfb"));
         m_process.setArguments({QStringLiteral("-displayfd"), QString::number(pipeFds[1]), QStringLiteral("-screen"),
                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp")});
+                                // Not reset between the programs that come and go on it.
+                                QStringLiteral("tcp"), QStringLiteral("-noreset")});
         m_process.start();
         ::close(pipeFds[1]);
         if (!m_process.waitForStarted(5000)) {

@@ -336,7 +336,8 @@ pid_t StartXvfb() {
         Fail("no pipe");
     }
     const std::string fd = std::to_string(pipeFds[1]);
-    std::vector<std::string> command{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> command{"Xvfb",        "-displayfd", fd,    "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& part : command) {
         argv.push_back(part.data());

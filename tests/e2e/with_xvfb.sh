@@ -22,7 +22,9 @@ trap cleanup EXIT
 
 # A free display: Xvfb picks it and writes its number.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: an X server resets itself when its last client leaves, and refuses the connections that come
+# meanwhile; the checks' programs come and go, one right after another.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -44,3 +46,10 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SESSION_MANAGER
 "$@"
+status=$?
+# What the server said, when what ran on it failed: a server that went away shows here.
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    kill -0 "$xvfb_pid" 2>/dev/null || echo "The X server on $DISPLAY has ended"
+    [ -s "$work/xvfb.log" ] && sed 's/^/Xvfb: /' "$work/xvfb.log"
+fi
+exit "$status"
