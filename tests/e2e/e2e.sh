@@ -396,6 +396,7 @@ xdotool key --window "$checker" F5
 damaged=$(wait_for_window '^debian-12.8.0-amd64-netinst.iso does not match SHA256SUMS: it is not intact — Quorvel$')
 [ -n "$damaged" ] || fail "the damaged download was not said to be damaged: $(xdotool getwindowname "$checker")"
 echo "   $(xdotool getwindowname "$damaged")"
+xdotool windowfocus --sync "$checker"
 xdotool key --window "$checker" ctrl+q
 wait_for_exit "quorvel did not end on Quit"
 

@@ -19,7 +19,9 @@ if [ -z "${QUORVEL_IN_SESSION_BUS:-}" ]; then
     QUORVEL_IN_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-"$launcher" --launch-immediately >/dev/null 2>&1 &
+# Without the display: Qt finds the bus through the session bus, and a launcher that connected to the X
+# server and left would make it reset just as the program connects, which then fails.
+env -u DISPLAY "$launcher" --launch-immediately >/dev/null 2>&1 &
 launcher_pid=$!
 trap 'kill "$launcher_pid" 2>/dev/null; wait "$launcher_pid" 2>/dev/null' EXIT
 # Qt's bridge switches itself on when a screen reader says it runs; here none does.

@@ -22,9 +22,10 @@ trap cleanup EXIT
 
 # A free display: Xvfb picks it and writes its number.
 exec 3>"$work/display"
-# -noreset: an X server resets itself when its last client leaves, and refuses the connections that come
-# meanwhile; the checks' programs come and go, one right after another.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# The server resets itself whenever its last client leaves, so that each program of a check meets it as
+# new (its keyboard's state included); a connection that comes during a reset is refused, so nothing but
+# the checks' own programs may connect to it and leave.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -34,13 +35,6 @@ done
 [ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 export DISPLAY=":$(head -n1 "$work/display")"
-# The number is written once the server listens; on a loaded machine the first connection can still
-# be refused for a moment, and a program that cannot connect at start ends at once.
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb ended at start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
