@@ -55,64 +55,79 @@ QString FirstListProblem(const ChecksumResultsModel& model) {
     return QString();
 }
 
+// The counts a verdict and its summary are made of.
+struct Counts {
+    explicit Counts(const ChecksumResultsModel& model)
+        : ok(model.Count(RowStatus::Ok)), failed(model.Count(RowStatus::Failed)),
+          unreadable(model.Count(RowStatus::Unreadable)), missing(model.Count(RowStatus::Missing)),
+          improper(model.Count(RowStatus::ImproperLine)), listsNotRead(model.Count(RowStatus::ListNotRead)),
+          bad(failed + unreadable), here(ok + bad) {}
+    const int64_t ok;
+    const int64_t failed;
+    const int64_t unreadable;
+    const int64_t missing;
+    const int64_t improper;
+    const int64_t listsNotRead;
+    const int64_t bad;  // here, and not intact
+    const int64_t here; // listed, and in the folder
+};
+
 } // namespace
 
 CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts& facts) {
-    const int64_t ok = model.Count(RowStatus::Ok);
-    const int64_t failed = model.Count(RowStatus::Failed);
-    const int64_t unreadable = model.Count(RowStatus::Unreadable);
-    const int64_t missing = model.Count(RowStatus::Missing);
-    const int64_t listsNotRead = model.Count(RowStatus::ListNotRead);
-    const int64_t bad = failed + unreadable;
-    const int64_t here = ok + bad;
+    const Counts counts(model);
 
     CheckVerdict verdict;
     verdict.summary = CheckSummaryText(model, facts);
     const QString cancelled = facts.cancelled ? QStringLiteral("Check cancelled \u2014 ") : QString();
-    if (bad > 0) {
+    if (counts.bad > 0) {
         verdict.level = VerdictLevel::Bad;
-        if (here == 1) {
+        if (counts.here == 1) {
             const QString name = NameOfOnly(model, {RowStatus::Failed, RowStatus::Unreadable});
-            verdict.headline = failed == 1 ? QStringLiteral("%1 does not match: it is not intact").arg(name)
-                                           : QStringLiteral("%1 cannot be read").arg(name);
+            verdict.headline = counts.failed == 1 ? QStringLiteral("%1 does not match: it is not intact").arg(name)
+                                                  : QStringLiteral("%1 cannot be read").arg(name);
         } else {
             // "here" only where some listed files are not.
-            const QString files = missing > 0 ? CountOf(here, QStringLiteral("file here"), QStringLiteral("files here"))
-                                              : CountOf(here, QStringLiteral("file"), QStringLiteral("files"));
-            verdict.headline = QStringLiteral("%1 of %2 %3 not intact")
-                                   .arg(Number(bad), files, bad == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+            const QString files = counts.missing > 0
+                                      ? CountOf(counts.here, QStringLiteral("file here"), QStringLiteral("files here"))
+                                      : CountOf(counts.here, QStringLiteral("file"), QStringLiteral("files"));
+            verdict.headline =
+                QStringLiteral("%1 of %2 %3 not intact")
+                    .arg(Number(counts.bad), files, counts.bad == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         }
         verdict.headline.prepend(cancelled);
-    } else if (listsNotRead > 0) {
+    } else if (counts.listsNotRead > 0) {
         verdict.level = VerdictLevel::Bad;
-        verdict.headline = listsNotRead == 1 ? FirstListProblem(model)
-                                             : CountOf(listsNotRead, QStringLiteral("checksum file"),
-                                                       QStringLiteral("checksum files")) +
-                                                   QStringLiteral(" could not be used");
+        verdict.headline = counts.listsNotRead == 1 ? FirstListProblem(model)
+                                                    : CountOf(counts.listsNotRead, QStringLiteral("checksum file"),
+                                                              QStringLiteral("checksum files")) +
+                                                          QStringLiteral(" could not be used");
     } else if (facts.cancelled) {
         verdict.level = VerdictLevel::Warning;
-        const int64_t checked = here + missing;
+        const int64_t checked = counts.here + counts.missing;
         verdict.headline = checked == 0 ? QStringLiteral("Check cancelled before any file was checked")
                                         : QStringLiteral("Check cancelled after %1")
                                               .arg(CountOf(checked, QStringLiteral("file"), QStringLiteral("files")));
-    } else if (here > 0 && missing > 0 && facts.missingIsProblem) {
+    } else if (counts.here > 0 && counts.missing > 0 && facts.missingIsProblem) {
         verdict.level = VerdictLevel::Warning;
-        verdict.headline = missing == 1 ? QStringLiteral("1 listed file is not here")
-                                        : QStringLiteral("%1 listed files are not here").arg(Number(missing));
-    } else if (here > 0) {
+        verdict.headline = counts.missing == 1
+                               ? QStringLiteral("1 listed file is not here")
+                               : QStringLiteral("%1 listed files are not here").arg(Number(counts.missing));
+    } else if (counts.here > 0) {
         verdict.level = VerdictLevel::Good;
-        if (here == 1) {
+        if (counts.here == 1) {
             verdict.headline = QStringLiteral("%1 is intact").arg(NameOfOnly(model, {RowStatus::Ok}));
         } else {
-            verdict.headline = missing > 0 ? QStringLiteral("All %1 files here are intact").arg(Number(here))
-                                           : QStringLiteral("All %1 files are intact").arg(Number(here));
+            verdict.headline = counts.missing > 0
+                                   ? QStringLiteral("All %1 files here are intact").arg(Number(counts.here))
+                                   : QStringLiteral("All %1 files are intact").arg(Number(counts.here));
         }
-    } else if (missing > 0) {
+    } else if (counts.missing > 0) {
         verdict.level = VerdictLevel::Warning;
-        verdict.headline = missing == 1
+        verdict.headline = counts.missing == 1
                                ? QStringLiteral("The file listed in %1 is not in this folder").arg(facts.listNames)
                                : QStringLiteral("None of the %1 files listed in %2 is in this folder")
-                                     .arg(Number(missing), facts.listNames);
+                                     .arg(Number(counts.missing), facts.listNames);
     } else {
         verdict.headline = QStringLiteral("Nothing to check");
     }
@@ -211,40 +226,35 @@ CheckVerdict VerdictOfDigest(const QString& name, const ExpectedDigest& expected
 }
 
 QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& facts) {
-    const int64_t ok = model.Count(RowStatus::Ok);
-    const int64_t failed = model.Count(RowStatus::Failed);
-    const int64_t missing = model.Count(RowStatus::Missing);
-    const int64_t unreadable = model.Count(RowStatus::Unreadable);
-    const int64_t improper = model.Count(RowStatus::ImproperLine);
-    const int64_t notRead = model.Count(RowStatus::ListNotRead);
-    const int64_t here = ok + failed + unreadable;
+    const Counts counts(model);
 
     QStringList parts;
-    if (here + missing > 0) {
-        parts << Number(ok) + QStringLiteral(" OK");
+    if (counts.here + counts.missing > 0) {
+        parts << Number(counts.ok) + QStringLiteral(" OK");
     }
-    if (failed > 0) {
-        parts << Number(failed) + (failed == 1 ? QStringLiteral(" does not match") : QStringLiteral(" do not match"));
+    if (counts.failed > 0) {
+        parts << Number(counts.failed) +
+                     (counts.failed == 1 ? QStringLiteral(" does not match") : QStringLiteral(" do not match"));
     }
-    if (unreadable > 0) {
-        parts << Number(unreadable) + QStringLiteral(" cannot be read");
+    if (counts.unreadable > 0) {
+        parts << Number(counts.unreadable) + QStringLiteral(" cannot be read");
     }
-    if (missing > 0) {
-        if (facts.missingIsProblem || here == 0) {
-            parts << Number(missing) + QStringLiteral(" not here");
+    if (counts.missing > 0) {
+        if (facts.missingIsProblem || counts.here == 0) {
+            parts << Number(counts.missing) + QStringLiteral(" not here");
         } else {
-            parts << (missing == 1
+            parts << (counts.missing == 1
                           ? QStringLiteral("1 other file listed in %1 is not in this folder").arg(facts.listNames)
                           : QStringLiteral("%1 other files listed in %2 are not in this folder")
-                                .arg(Number(missing), facts.listNames));
+                                .arg(Number(counts.missing), facts.listNames));
         }
     }
-    if (improper > 0) {
-        parts << CountOf(improper, QStringLiteral("line"), QStringLiteral("lines")) +
+    if (counts.improper > 0) {
+        parts << CountOf(counts.improper, QStringLiteral("line"), QStringLiteral("lines")) +
                      QStringLiteral(" improperly formatted");
     }
-    if (notRead > 0) {
-        parts << CountOf(notRead, QStringLiteral("checksum file"), QStringLiteral("checksum files")) +
+    if (counts.listsNotRead > 0) {
+        parts << CountOf(counts.listsNotRead, QStringLiteral("checksum file"), QStringLiteral("checksum files")) +
                      QStringLiteral(" not read");
     }
     if (facts.newFiles) {
