@@ -111,17 +111,52 @@ QByteArray ChecksumName::Bytes() const {
     return bytes;
 }
 
+QString WithoutCopyNumber(QStringView fileName) {
+    // Chromium writes "SHA256SUMS (1)" and "x (1).sha256", Firefox "SHA256SUMS(1)" and "x(1).sha256".
+    static const QRegularExpression copy(QStringLiteral("^(.+?) ?\\(\\d{1,4}\\)(\\.[^.() ]+)?$"));
+    const QString name = fileName.toString();
+    const QRegularExpressionMatch match = copy.match(name);
+    return match.hasMatch() ? match.captured(1) + match.captured(2) : name;
+}
+
 std::optional<EAlgorithm> AlgorithmFromChecksumFileName(QStringView fileName) {
     // The algorithm is the whole name or its last part after a dot, hyphen or underscore, optionally
     // followed by "sum" or "sums" and by a ".txt" or ".asc" (a clear-signed list) ending.
     static const QRegularExpression pattern(
         QStringLiteral("^(?:.*[._-])?(md5|sha1|sha224|sha256|sha384|sha512)(?:sums?)?(?:\\.txt|\\.asc)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(fileName.toString());
+    const QRegularExpressionMatch match = pattern.match(WithoutCopyNumber(fileName));
     if (!match.hasMatch()) {
         return std::nullopt;
     }
     return AlgorithmFromUserName(match.capturedView(1));
+}
+
+QString UncheckedAlgorithmOfChecksumFileName(QStringView fileName) {
+    // Named as AlgorithmFromChecksumFileName names the six: b2sums.txt, SHA3-256SUMS, x.xxh64, x.sfv.
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^(?:.*[._-])?(b2|blake2[bs]?(?:-?\\d+)?|sha3(?:[-_]?(?:224|256|384|512))?|sm3|xxh(?:32|64|128|3)?|xxhash|"
+            "crc32|sfv)(?:sums?)?(?:\\.txt|\\.asc)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(WithoutCopyNumber(fileName));
+    if (!match.hasMatch()) {
+        return QString();
+    }
+    const QString family = match.captured(1).toLower();
+    if (family.startsWith(QLatin1String("b2")) || family.startsWith(QLatin1String("blake2"))) {
+        return QStringLiteral("BLAKE2");
+    }
+    if (family.startsWith(QLatin1String("sha3"))) {
+        return QStringLiteral("SHA-3");
+    }
+    if (family == QLatin1String("sm3")) {
+        return QStringLiteral("SM3");
+    }
+    if (family.startsWith(QLatin1String("xxh"))) {
+        return QStringLiteral("xxHash");
+    }
+    return QStringLiteral("CRC-32");
 }
 
 std::optional<EAlgorithm> AlgorithmFromUserName(QStringView name) {

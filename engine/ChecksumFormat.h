@@ -22,7 +22,18 @@ namespace quorvel {
 
 // The algorithm a checksum file's name announces: MD5SUMS, SHA256SUMS, sha256sum.txt, x.iso.sha256,
 // x.sha512sum, CHECKSUMS.md5, ... (case-insensitive). Nothing for names that announce none.
+// A name a browser gave a second download of the same file ("SHA256SUMS (1)", "x(2).sha256") is read as
+// the name it copies.
 std::optional<EAlgorithm> AlgorithmFromChecksumFileName(QStringView fileName);
+
+// The family of algorithms a checksum file's name announces when it is none of the six: "BLAKE2" for
+// b2sums.txt, "SHA-3" for SHA3-256SUMS, "SM3", "xxHash", "CRC-32" (x.sfv). Empty for any other name.
+// Its untagged lines are digests of that family: read as the six by their length, each would be an
+// alarm for a good file.
+QString UncheckedAlgorithmOfChecksumFileName(QStringView fileName);
+
+// The name with a browser's copy number taken out: "SHA256SUMS (1)" is "SHA256SUMS".
+QString WithoutCopyNumber(QStringView fileName);
 
 // An algorithm the user names: md5, sha1, sha224, sha256, sha384, sha512, also with a hyphen
 // (sha-256) or OpenSSL's sha2-256; case-insensitive.

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void namesThatAreNotUtf8KeepTheirBytes();
     void algorithmFromFileName_data();
     void algorithmFromFileName();
+    void uncheckedAlgorithmFromFileName_data();
+    void uncheckedAlgorithmFromFileName();
     void algorithmFromUserName_data();
     void algorithmFromUserName();
     void wholeText_data();
@@ -291,6 +293,9 @@ void TestChecksumFormat::algorithmFromFileName_data() {
     QTest::newRow("x.sha512sum") << "x.sha512sum" << int(EAlgorithm::SHA512);
     QTest::newRow("x-sha384.txt") << "release-sha384.txt" << int(EAlgorithm::SHA384);
     QTest::newRow("x_SHA224SUMS") << "tools_SHA224SUMS" << int(EAlgorithm::SHA224);
+    QTest::newRow("a browser's second copy: SHA256SUMS (1)") << "SHA256SUMS (1)" << int(EAlgorithm::SHA256);
+    QTest::newRow("a browser's second copy: SHA1SUMS(2)") << "SHA1SUMS(2)" << int(EAlgorithm::SHA1);
+    QTest::newRow("a browser's second copy: x (1).sha512") << "x.iso (1).sha512" << int(EAlgorithm::SHA512);
     QTest::newRow("CHECKSUM") << "CHECKSUM" << none;
     QTest::newRow("checksums.txt") << "checksums.txt" << none;
     QTest::newRow("sha2") << "x.sha2" << none;
@@ -303,6 +308,41 @@ void TestChecksumFormat::algorithmFromFileName() {
     QFETCH(QString, fileName);
     QFETCH(int, alg);
     QCOMPARE(AlgorithmFromChecksumFileName(fileName), AlgorithmOrNone(alg));
+}
+
+void TestChecksumFormat::uncheckedAlgorithmFromFileName_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Arch's b2sums.txt") << "b2sums.txt"
+                                       << "BLAKE2";
+    QTest::newRow("B2SUMS") << "B2SUMS"
+                            << "BLAKE2";
+    QTest::newRow("x.blake2b") << "x.tar.blake2b"
+                               << "BLAKE2";
+    QTest::newRow("SHA3-256SUMS") << "SHA3-256SUMS"
+                                  << "SHA-3";
+    QTest::newRow("x.sha3-512") << "x.sha3-512"
+                                << "SHA-3";
+    QTest::newRow("x.xxh64") << "x.xxh64"
+                             << "xxHash";
+    QTest::newRow("x.sfv") << "album.sfv"
+                           << "CRC-32";
+    QTest::newRow("a browser's copy: b2sums (1).txt") << "b2sums (1).txt"
+                                                      << "BLAKE2";
+    QTest::newRow("SHA384SUMS is SHA-2") << "SHA384SUMS"
+                                         << "";
+    QTest::newRow("SHA256SUMS") << "SHA256SUMS"
+                                << "";
+    QTest::newRow("a word that ends in b2") << "mob2"
+                                            << "";
+    QTest::newRow("x.iso") << "x.iso"
+                           << "";
+}
+
+void TestChecksumFormat::uncheckedAlgorithmFromFileName() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, family);
+    QCOMPARE(UncheckedAlgorithmOfChecksumFileName(fileName), family);
 }
 
 void TestChecksumFormat::algorithmFromUserName_data() {
