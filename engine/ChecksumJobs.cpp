@@ -1,5 +1,6 @@
 #include "engine/ChecksumJobs.h"
 
+#include "engine/ExpectedDigest.h"
 #include "engine/FileNames.h"
 #include "engine/InputFile.h"
 #include "engine/UserLocale.h"
@@ -23,6 +24,7 @@
 #include <set>
 #include <span>
 #include <utility>
+#include <variant>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -533,7 +535,9 @@ LoadedChecksumFile LoadChecksumStandardInput(ChecksumLineParser& parser, std::op
 bool IsChecksumFileName(QStringView fileName) {
     static const QRegularExpression kMarked(QStringLiteral("(sums?(\\.txt|\\.asc)?$|checksum|\\.digests$)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return AlgorithmFromChecksumFileName(fileName).has_value() || kMarked.match(fileName).hasMatch();
+    return AlgorithmFromChecksumFileName(fileName).has_value() ||
+           !UncheckedAlgorithmOfChecksumFileName(fileName).isEmpty() ||
+           kMarked.match(WithoutCopyNumber(fileName)).hasMatch();
 }
 
 namespace {
@@ -562,6 +566,35 @@ bool HoldsChecksumLines(const QByteArray& beginning, const QString& name) {
     ChecksumList list;
     ParseChecksumText(QByteArrayView(beginning).first(end), parser, list);
     return !list.entries.empty();
+}
+
+// FILE.sha256 (or .md5, .sha512sum, ...) beside FILE that holds FILE's digest alone, as many projects
+// publish it: the line "digest  FILE" it stands for.
+std::optional<ChecksumEntry> BareDigestOf(const QString& listPath, const QString& fileName, const StopRequest& stop) {
+    const QString name = WithoutCopyNumber(QFileInfo(listPath).fileName());
+    const std::optional<EAlgorithm> alg = AlgorithmFromChecksumFileName(name);
+    if (!alg || !name.startsWith(fileName + QLatin1Char('.')) ||
+        name.indexOf(QLatin1Char('.'), fileName.size() + 1) >= 0) {
+        return std::nullopt;
+    }
+    InputFile file = InputFile::Open(NativePath(listPath));
+    QByteArray contents;
+    constexpr int64_t kLargestBareDigest = 4096;
+    if (!file.IsRegular() || file.ReadAll(contents, stop, kLargestBareDigest).error != 0 || contents.contains('\0')) {
+        return std::nullopt;
+    }
+    const auto read = ReadExpectedDigest(QString::fromUtf8(contents));
+    const auto* digest = std::get_if<ExpectedDigest>(&read);
+    if (digest == nullptr || !digest->name.isEmpty() ||
+        std::find(digest->algorithms.begin(), digest->algorithms.end(), *alg) == digest->algorithms.end()) {
+        return std::nullopt;
+    }
+    ChecksumEntry entry;
+    entry.lineNumber = 1;
+    entry.alg = *alg;
+    std::copy(digest->bytes.begin(), digest->bytes.end(), entry.expected.begin());
+    entry.name.text = fileName;
+    return entry;
 }
 
 } // namespace
@@ -600,19 +633,38 @@ OpenedFile OpenForChecking(const QString& path, const StopRequest& stop) {
     const PathOrder order;
     std::sort(names.begin(), names.end(), order);
     const QByteArray folderNative = NativePath(folder.absolutePath());
+    // Its name, and the name it has where a link opened leads: an entry for another name of the same file
+    // (a hard link, a "latest" link) is another file to the checksum file's publisher.
+    const QStringList ownNames{info.fileName(), QFileInfo(info.canonicalFilePath()).fileName()};
     for (const QString& name : std::as_const(names)) {
         if (stop && stop()) {
             break;
         }
         const QString listPath = folder.filePath(name);
+        if (const QString unchecked = UncheckedAlgorithmOfChecksumFileName(name); !unchecked.isEmpty()) {
+            opened.notUsed.push_back({listPath, QStringLiteral("Quorvel does not check %1 digests").arg(unchecked)});
+            continue;
+        }
+        // Only a regular file is a checksum file beside it: a FIFO of that name would be waited for, and a
+        // device never ends.
+        struct stat candidate {};
+        if (::stat(NativePath(listPath).constData(), &candidate) != 0 || !S_ISREG(candidate.st_mode) ||
+            candidate.st_size > kLargestListBeside) {
+            continue;
+        }
         ChecksumLineParser parser;
         const LoadedChecksumFile loaded = LoadChecksumFile(listPath, parser, std::nullopt, stop, kLargestListBeside);
-        if (loaded.read.error != FileReadError::None || loaded.folder.isEmpty()) {
+        if (loaded.read.error != FileReadError::None) {
+            opened.notUsed.push_back({listPath, SystemErrorText(loaded.read.errorNumber)});
+            continue;
+        }
+        if (loaded.folder.isEmpty()) {
             continue;
         }
         auto own = std::make_shared<ChecksumList>();
         for (const ChecksumEntry& entry : loaded.list->entries) {
-            if (!entry.name.IsUtf8() || entry.name.text.isEmpty()) {
+            if (!entry.name.IsUtf8() || entry.name.text.isEmpty() ||
+                !ownNames.contains(QFileInfo(entry.name.text).fileName())) {
                 continue;
             }
             const QByteArray bytes = entry.name.Bytes();
@@ -620,6 +672,11 @@ OpenedFile OpenForChecking(const QString& path, const StopRequest& stop) {
             if (::stat((bytes.startsWith('/') ? bytes : JoinPath(folderNative, bytes)).constData(), &named) == 0 &&
                 named.st_dev == download.st_dev && named.st_ino == download.st_ino) {
                 own->entries.push_back(entry);
+            }
+        }
+        if (loaded.list->entries.empty()) {
+            if (std::optional<ChecksumEntry> bare = BareDigestOf(listPath, info.fileName(), stop)) {
+                own->entries.push_back(*bare);
             }
         }
         if (!own->entries.empty()) {

@@ -98,17 +98,26 @@ enum class OpenedKind {
 };
 
 // A checksum file beside a download, with only the download's own entries: those whose name, taken from
-// the checksum file's folder, leads to the download itself (device and inode), "name", "./name" or
-// "sub/name" alike.
+// the checksum file's folder, ends in the download's name and leads to the download itself (device and
+// inode), "name", "./name" or "sub/name" alike. A FILE.sha256 beside FILE that holds its digest alone, as
+// many projects publish it, is read as the line "digest  FILE".
 struct ListOfDownload {
     QString path;
     QString folder;
     std::shared_ptr<ChecksumList> entries;
 };
 
+// A checksum file beside a download that could not be used, and why: "Permission denied", "Quorvel does
+// not check BLAKE2 digests".
+struct ListNotUsed {
+    QString path;
+    QString reason;
+};
+
 struct OpenedFile {
     OpenedKind kind = OpenedKind::NotAFile;
     std::vector<ListOfDownload> lists; // Download: every checksum file beside it that lists it
+    std::vector<ListNotUsed> notUsed;  // Download: the checksum files beside it that could not be read
 };
 
 // Tells what the file is: a checksum file when its name marks it so and its first 64 KiB hold no NUL
