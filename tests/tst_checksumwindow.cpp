@@ -62,6 +62,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -237,6 +238,9 @@ private Q_SLOTS:
     void backupWithAFileGone();
     void downloadOpenedItself_data();
     void downloadOpenedItself();
+    void downloadBesideChecksumFilesOfEveryKind_data();
+    void downloadBesideChecksumFilesOfEveryKind();
+    void eachDownloadInAWindowOfItsOwn();
     void downloadWithoutAChecksumFile_data();
     void downloadWithoutAChecksumFile();
     void openingTheSameFileTwiceOrNoFile();
@@ -329,7 +333,7 @@ void TestChecksumWindow::statesAndCounts_data() {
     const int bad = int(VerdictLevel::Bad);
 
     QTest::newRow("all intact") << "SHA256SUMS" << GoodLines() << QStringList{"a.txt=OK", "b.txt=OK", "sub/c.txt=OK"}
-                                << "3 OK" << good << "\u2714 All 3 files are intact";
+                                << "3 OK" << good << "\u2714 a.txt, b.txt and sub/c.txt are intact";
     QTest::newRow("one file") << "x.sha256" << a + "  a.txt\n"
                               << QStringList{"a.txt=OK"} << "1 OK" << good << "\u2714 a.txt is intact";
     QTest::newRow("changed and missing") << "SHA256SUMS"
@@ -348,7 +352,11 @@ void TestChecksumWindow::statesAndCounts_data() {
         << QStringList{"SHA256SUMS, line 1=improperly formatted line", "a.txt=OK",
                        "SHA256SUMS, line 4=improperly formatted line", "b.txt=OK",
                        "SHA256SUMS, line 7=improperly formatted line"}
-        << "2 OK \u00b7 3 lines improperly formatted" << good << "\u2714 All 2 files are intact";
+        << "2 OK \u00b7 3 lines improperly formatted" << good << "\u2714 a.txt and b.txt are intact";
+    QTest::newRow("BLAKE2 digests, which would read as SHA-512 ones by their length")
+        << "b2sums.txt" << Hash("alpha\n", QCryptographicHash::Blake2b_512) + "  a.txt\n"
+        << QStringList{"b2sums.txt=not checked: Quorvel does not check BLAKE2 digests"} << "1 checksum file not read"
+        << bad << "\u2716 b2sums.txt: not checked: Quorvel does not check BLAKE2 digests";
     QTest::newRow("no checksum line at all") << "notes.sha256" << QByteArray("hello\n")
                                              << QStringList{"notes.sha256, line 1=improperly formatted line",
                                                             "notes.sha256=no properly formatted checksum lines found"}
@@ -359,7 +367,7 @@ void TestChecksumWindow::statesAndCounts_data() {
         << "\xEF\xBB\xBFSHA256 (a.txt) = " + a + "\r\nMD5(b.txt)= " + Hash("bravo\n", QCryptographicHash::Md5) +
                "\r\n" + Hash("space\n", QCryptographicHash::Sha1) + "  with space.txt\r\n"
         << QStringList{"a.txt=OK", "b.txt=OK", "with space.txt=OK"} << "3 OK" << good
-        << "\u2714 All 3 files are intact";
+        << "\u2714 a.txt, b.txt and with space.txt are intact";
 }
 
 void TestChecksumWindow::statesAndCounts() {
@@ -429,6 +437,9 @@ void TestChecksumWindow::checksumFileThatNeverComesIsLetGo() {
     window.CheckFiles({Path("never.sha256")});
     QTest::qWait(100);
     QVERIFY(window.CheckBusy());
+    // What it waits for is said, and how to stop waiting.
+    QVERIFY(QTest::qWaitFor([&window] { return window.SummaryText().contains("never.sha256 is a pipe"); }));
+    QVERIFY2(window.SummaryText().contains("Esc"), qPrintable(window.SummaryText()));
     window.CancelWork();
     QVERIFY(WaitIdle(window));
     QCOMPARE(int(window.Verdict()), int(VerdictLevel::Warning));
@@ -643,6 +654,11 @@ void TestChecksumWindow::backupWithAFileGone() {
              QStringLiteral("9 OK \u00b7 1 other file listed in SHA256SUMS is not in this folder"));
     // Copied as --ignore-missing has it.
     QVERIFY(!window.ResultsText().contains("photo-4.jpg"));
+    // Checking again is the same check: the choice stays.
+    window.checkAgainButton->click();
+    QVERIFY(WaitIdle(window));
+    QVERIFY(!window.missingProblemsBox->isChecked());
+    QCOMPARE(int(window.Verdict()), int(VerdictLevel::Good));
     // The choice is the user's for this check; a new check starts from the rule again.
     window.CheckFiles({dir.filePath("SHA256SUMS")});
     QVERIFY(WaitIdle(window));
@@ -669,7 +685,9 @@ void TestChecksumWindow::downloadOpenedItself_data() {
                              << both;
     QTest::newRow("one checksum file disagrees, and is not outvoted")
         << ImageContent(kImage) << kImage << false << int(VerdictLevel::Bad)
-        << "\u2716 debian-12.8.0-amd64-netinst.iso does not match SHA512SUMS: it is not intact" << both;
+        << "\u2716 debian-12.8.0-amd64-netinst.iso does not match SHA512SUMS, though it matches SHA256SUMS: the "
+           "checksum files disagree"
+        << both;
     QTest::newRow("a copy of the same name elsewhere is not the file")
         << ImageContent(kImage) << "mirror/" + kImage << true << int(VerdictLevel::Good)
         << "\u2714 debian-12.8.0-amd64-netinst.iso is intact"
@@ -708,6 +726,137 @@ void TestChecksumWindow::downloadOpenedItself() {
     QVERIFY(window.windowTitle().contains(QString::fromUtf8(kImage)));
 }
 
+void TestChecksumWindow::downloadBesideChecksumFilesOfEveryKind_data() {
+    // Beside the image: file name -> content, where %1 stands for its SHA-256 digest, %5 for its SHA-512,
+    // %M for its MD5, %S for its SHA-1, %0 for a SHA-256 digest of something else, %B for a digest of
+    // BLAKE2b's length, and "FIFO" makes a FIFO of that name.
+    QTest::addColumn<QStringList>("beside");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("summary");
+    const int good = int(VerdictLevel::Good);
+    const int bad = int(VerdictLevel::Bad);
+    const QString intact = "\u2714 debian-12.8.0-amd64-netinst.iso is intact";
+    const QString image = QString::fromUtf8(kImage);
+    QTest::newRow("renamed by a browser: SHA256SUMS (1)") << QStringList{"SHA256SUMS (1)", "%1  " + image} << good
+                                                          << intact << "Checked against SHA256SUMS (1) (SHA-256)";
+    QTest::newRow("renamed by a browser: x(1).sha256") << QStringList{image + "(1).sha256", "%1 *" + image} << good
+                                                       << intact << "Checked against " + image + "(1).sha256 (SHA-256)";
+    QTest::newRow("Linux Mint: sha256sum.txt, binary marker")
+        << QStringList{"sha256sum.txt", "%0 *linuxmint-22-xfce-64bit.iso\n%1 *" + image} << good << intact
+        << "Checked against sha256sum.txt (SHA-256)";
+    QTest::newRow("FILE.sha256 with the digest alone")
+        << QStringList{image + ".sha256", "%1\n"} << good << intact << "Checked against " + image + ".sha256 (SHA-256)";
+    QTest::newRow("FILE.sha256 with another digest alone")
+        << QStringList{image + ".sha256", "%0\n"} << bad
+        << "\u2716 debian-12.8.0-amd64-netinst.iso does not match " + image + ".sha256: it is not intact"
+        << "Checked against " + image + ".sha256 (SHA-256)";
+    QTest::newRow("Qubes: four algorithms in one list")
+        << QStringList{image + ".DIGESTS", "%M *" + image + "\n%S *" + image + "\n%1 *" + image + "\n%5 *" + image}
+        << good << intact << "Checked against " + image + ".DIGESTS (MD5, SHA-1, SHA-256, SHA-512)";
+    QTest::newRow("Fedora: BSD lines and comments in a CHECKSUM")
+        << QStringList{"Fedora-41-1.4-x86_64-CHECKSUM", "# " + image + ": 65573 bytes\nSHA256 (" + image + ") = %1\n"}
+        << good << intact << "Checked against Fedora-41-1.4-x86_64-CHECKSUM (SHA-256)";
+    QTest::newRow("Arch: BLAKE2 beside SHA-256, said and left aside")
+        << QStringList{"sha256sums.txt", "%1  " + image, "b2sums.txt", "%B  " + image} << good << intact
+        << "Checked against sha256sums.txt (SHA-256) \u00b7 b2sums.txt not used: Quorvel does not check BLAKE2 "
+           "digests";
+    QTest::newRow("another name of the same file is another file")
+        << QStringList{"SHA256SUMS", "%1  " + image + "\n%0  latest.iso", "LINK", "latest.iso"} << good << intact
+        << "Checked against SHA256SUMS (SHA-256)";
+    QTest::newRow("a FIFO named as a checksum file is not waited for")
+        << QStringList{"SHA256SUMS", "%1  " + image, "SHA512SUMS", "FIFO"} << good << intact
+        << "Checked against SHA256SUMS (SHA-256)";
+}
+
+void TestChecksumWindow::downloadBesideChecksumFilesOfEveryKind() {
+    // How publishers lay out their files, and what a browser and the folder add to them: each checksum file
+    // that lists the download is used, and one that cannot be is said.
+    QFETCH(QStringList, beside);
+    QFETCH(int, verdict);
+    QFETCH(QString, headline);
+    QFETCH(QString, summary);
+    QTemporaryDir dir;
+    const QByteArray content = ImageContent(kImage);
+    const QString image = dir.filePath(QString::fromUtf8(kImage));
+    WriteFile(image, content);
+    Fifo* fifo = nullptr;
+    for (qsizetype i = 0; i + 1 < beside.size(); i += 2) {
+        const QString path = dir.filePath(beside[i]);
+        if (beside[i + 1] == "FIFO") {
+            fifo = new Fifo(path);
+            QVERIFY(fifo->Made());
+            continue;
+        }
+        if (beside[i] == "LINK") {
+            QCOMPARE(::link(QFile::encodeName(image), QFile::encodeName(dir.filePath(beside[i + 1]))), 0);
+            continue;
+        }
+        QString text = beside[i + 1];
+        text.replace("%1", QString::fromLatin1(Hash(content)))
+            .replace("%5", QString::fromLatin1(Hash(content, QCryptographicHash::Sha512)))
+            .replace("%M", QString::fromLatin1(Hash(content, QCryptographicHash::Md5)))
+            .replace("%S", QString::fromLatin1(Hash(content, QCryptographicHash::Sha1)))
+            .replace("%0", QString::fromLatin1(Hash("another image")))
+            .replace("%B", QString::fromLatin1(Hash(content, QCryptographicHash::Blake2b_512)));
+        WriteFile(path, text.toUtf8() + '\n');
+    }
+    const std::unique_ptr<Fifo> release(fifo);
+    ChecksumWindow window;
+    window.CheckFiles({image});
+    QVERIFY(WaitIdle(window));
+    QCOMPARE(window.VerdictText(), headline);
+    QCOMPARE(int(window.Verdict()), verdict);
+    QCOMPARE(window.SummaryText(), summary);
+    QVERIFY(!window.findNewAction->isEnabled());
+}
+
+void TestChecksumWindow::eachDownloadInAWindowOfItsOwn() {
+    // A verdict is about one download: a second one, or a checksum file opened beside one, is checked in a
+    // window of its own, and the first window's verdict stays what it was.
+    QTemporaryDir dir;
+    const QString list = Release(dir.path(), ImageContent(kImage));
+    const QString other = dir.filePath("debian-edu-12.8.0-amd64-netinst.iso");
+    WriteFile(other, "not the edu image");
+    const QString image = dir.filePath(QString::fromUtf8(kImage));
+    struct Case {
+        QStringList paths;
+        QString first;  // the verdict of the window the files were opened in
+        QString second; // and of the window opened for the rest
+    };
+    const QString intact = "\u2714 debian-12.8.0-amd64-netinst.iso is intact";
+    const std::vector<Case> cases{
+        {{image, other},
+         intact,
+         "\u2716 debian-edu-12.8.0-amd64-netinst.iso does not match SHA256SUMS: it is not "
+         "intact"},
+        {{list, image}, "\u2716 1 of 2 files here is not intact", intact},
+        {{image, list}, intact, "\u2716 1 of 2 files here is not intact"},
+    };
+    for (const Case& c : cases) {
+        ChecksumWindow window;
+        window.CheckFiles(c.paths);
+        QVERIFY(WaitIdle(window));
+        ChecksumWindow* opened = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* w = qobject_cast<ChecksumWindow*>(widget);
+                    if (w != nullptr && w != &window && w->isVisible() && !w->CheckBusy() &&
+                        !w->VerdictText().isEmpty() && w->resultsModel->SourceCount() > 0) {
+                        opened = w;
+                    }
+                }
+                return opened != nullptr;
+            },
+            kWaitMs));
+        QCOMPARE(window.VerdictText(), c.first);
+        QCOMPARE(opened->VerdictText(), c.second);
+        opened->close();
+        QTest::qWait(0);
+    }
+}
+
 void TestChecksumWindow::downloadWithoutAChecksumFile_data() {
     QTest::addColumn<QString>("given"); // %1 stands for the image's SHA-256 digest in lower case
     QTest::addColumn<bool>("taken");
@@ -727,6 +876,12 @@ void TestChecksumWindow::downloadWithoutAChecksumFile_data() {
         << QString::fromLatin1(Hash("dvd") + "  debian-12.8.0-amd64-DVD-1.iso\n%1  debian-12.8.0-amd64-netinst.iso\n" +
                                Hash("edu") + "  debian-edu-12.8.0-amd64-netinst.iso\n")
         << true << good << matches;
+    QTest::newRow("lines of several algorithms, the strongest taken")
+        << "%M *debian-12.8.0-amd64-netinst.iso\n%1 *debian-12.8.0-amd64-netinst.iso\n"
+        << true << good << matches;
+    QTest::newRow("a line for another image")
+        << "%1  debian-edu-12.8.0-amd64-netinst.iso" << false << int(VerdictLevel::Warning)
+        << "\u26a0 No checksum file beside debian-12.8.0-amd64-netinst.iso lists it";
     QTest::newRow("another digest") << QString(64, 'a') << true << bad
                                     << "\u2716 debian-12.8.0-amd64-netinst.iso does not match the SHA-256 digest "
                                        "given: it is not intact";
@@ -768,11 +923,21 @@ void TestChecksumWindow::downloadWithoutAChecksumFile() {
     if (taken) {
         QVERIFY(WaitIdle(window));
     } else {
-        QVERIFY(!window.statusBar()->currentMessage().isEmpty());
+        // Said where the verdict is, for a screen reader, and in the status bar.
+        const QString why = window.statusBar()->currentMessage();
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(window.SummaryText().startsWith(why), qPrintable(window.SummaryText()));
     }
     QCOMPARE(window.VerdictText(), headline);
     QCOMPARE(int(window.Verdict()), verdict);
     QVERIFY(window.expectedRow->isVisible());
+    if (taken) {
+        // Checked again, the download is read afresh against the same digest.
+        QFile::resize(image, 10);
+        window.checkAgainButton->click();
+        QVERIFY(WaitIdle(window));
+        QVERIFY2(window.VerdictText().contains("does not match the"), qPrintable(window.VerdictText()));
+    }
 }
 
 void TestChecksumWindow::openingTheSameFileTwiceOrNoFile() {
@@ -783,7 +948,7 @@ void TestChecksumWindow::openingTheSameFileTwiceOrNoFile() {
     ChecksumWindow window;
     window.CheckFiles({image, image});
     QVERIFY(WaitIdle(window));
-    QVERIFY2(window.statusBar()->currentMessage().contains("being checked already"),
+    QVERIFY2(window.statusBar()->currentMessage().contains("is in this check already"),
              qPrintable(window.statusBar()->currentMessage()));
     QCOMPARE(window.resultsModel->SourceCount(), 1);
 
@@ -1264,7 +1429,8 @@ void TestChecksumWindow::hundredThousandRows() {
     // Nearly every listed file is absent: they do not count as problems until the user says they do.
     QCOMPARE(window.SummaryText(),
              QStringLiteral("100 OK \u00b7 99,900 other files listed in large.sha256 are not in this folder"));
-    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 All 100 files here are intact"));
+    // The one file listed a hundred times is one file.
+    QCOMPARE(window.VerdictText(), QStringLiteral("\u2714 b.txt is intact"));
     window.missingProblemsAction->trigger();
     QCOMPARE(window.SummaryText(), QStringLiteral("100 OK \u00b7 99,900 not here"));
     QCOMPARE(window.VerdictText(), QStringLiteral("\u26a0 99,900 listed files are not here"));
@@ -1395,7 +1561,7 @@ void TestChecksumWindow::fileMenuOfTheMainWindow() {
     QVERIFY(opened != nullptr);
     QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(WaitIdle(*opened));
-    QCOMPARE(opened->VerdictText(), QStringLiteral("\u2714 All 3 files are intact"));
+    QCOMPARE(opened->VerdictText(), QStringLiteral("\u2714 a.txt, b.txt and sub/c.txt are intact"));
     QPointer<ChecksumWindow> gone(opened);
     opened->close();
     QTRY_VERIFY(gone.isNull());
@@ -1466,10 +1632,10 @@ void TestChecksumWindow::commandLineOpensTheWindow_data() {
     const QString list = List("command line.sha256", GoodLines());
     const QString summary = "^mainWindow=0\nverdict=%1\nsummary=%2\n$";
     QTest::newRow("a checksum file") << QStringList{"--check-window", list} << 0
-                                     << summary.arg("✔ All 3 files are intact", "3 OK") << QByteArray();
+                                     << summary.arg("✔ a.txt, b.txt and sub/c.txt are intact", "3 OK") << QByteArray();
     QTest::newRow("two, one after the other")
         << QStringList{"--check-window", list, List("second.sha256", Sha256Of("a.txt") + "  a.txt\n")} << 0
-        << summary.arg("✔ All 4 files are intact", "4 OK") << QByteArray();
+        << summary.arg("✔ a.txt, b.txt and sub/c.txt are intact", "4 OK") << QByteArray();
     QTest::newRow("none: an empty window")
         << QStringList{"--check-window"} << 0
         << "^mainWindow=0\nverdict=Open a checksum file to check the files it lists\nsummary=Drop one here"

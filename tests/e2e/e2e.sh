@@ -396,8 +396,27 @@ xdotool key --window "$checker" F5
 damaged=$(wait_for_window '^debian-12.8.0-amd64-netinst.iso does not match SHA256SUMS: it is not intact — Quorvel$')
 [ -n "$damaged" ] || fail "the damaged download was not said to be damaged: $(xdotool getwindowname "$checker")"
 echo "   $(xdotool getwindowname "$damaged")"
+# Closed, and the damaged download opened afresh through the main window's File, Check a download.
 xdotool windowfocus --sync "$checker"
-xdotool key --window "$checker" ctrl+q
+xdotool key --window "$checker" ctrl+w
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name 'does not match SHA256SUMS' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+d
+dialog=$(wait_for_window '^Check a download$')
+[ -n "$dialog" ] || fail "Ctrl+D did not open the file dialog a second time"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+# Pasted, not typed: the dialog is in the release's folder now, and its completion would take keys typed.
+printf '%s' "$work/release/debian-12.8.0-amd64-netinst.iso" | xclip -selection clipboard -i
+xdotool key ctrl+a ctrl+v Return
+damaged=$(wait_for_window '^debian-12.8.0-amd64-netinst.iso does not match SHA256SUMS: it is not intact — Quorvel$')
+[ -n "$damaged" ] || fail "the damaged download opened through Ctrl+D was not said to be damaged"
+echo "   opened afresh: $(xdotool getwindowname "$damaged")"
+xdotool windowfocus --sync "$damaged"
+xdotool key --window "$damaged" ctrl+q
 wait_for_exit "quorvel did not end on Quit"
 
 echo "All end-to-end scenarios passed."

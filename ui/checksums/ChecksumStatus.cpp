@@ -1,5 +1,6 @@
 #include "ui/checksums/ChecksumStatus.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quorvel {
@@ -16,7 +17,8 @@ const std::array<StatusLook, kRowStatusCount> kLooks{{
      CheckStatus::Missing, false},
     {RowStatus::Unreadable, 1, "\u26a0", "cannot be read", QColor(0x8a, 0x4b, 0x00), QColor(0xf0, 0xb4, 0x29),
      CheckStatus::Unreadable, true},
-    {RowStatus::ImproperLine, 4, "?", "improperly formatted line", QColor(), QColor(), std::nullopt, true},
+    {RowStatus::ImproperLine, 4, "?", "improperly formatted line", QColor(0x6f, 0x42, 0xc1), QColor(0xc2, 0x97, 0xff),
+     std::nullopt, true},
     {RowStatus::ListNotRead, 2, "\u26a0", "", QColor(0x8a, 0x4b, 0x00), QColor(0xf0, 0xb4, 0x29), std::nullopt, true},
     {RowStatus::NotListed, 6, "+", "new: not in the checksum file", QColor(0x1f, 0x5f, 0xae), QColor(0x79, 0xb8, 0xff),
      std::nullopt, true},
@@ -33,6 +35,13 @@ const StatusLook& LookOf(RowStatus status) {
     const StatusLook& look = kLooks[static_cast<size_t>(status)];
     Q_ASSERT(look.status == status);
     return look;
+}
+
+RowStatus RowStatusOf(CheckStatus status) {
+    const auto look = std::find_if(kLooks.begin(), kLooks.end(),
+                                   [status](const StatusLook& look) { return look.commandLine == status; });
+    Q_ASSERT(look != kLooks.end());
+    return look->status;
 }
 
 bool IsProblem(RowStatus status, bool missingIsProblem) {

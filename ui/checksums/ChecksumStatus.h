@@ -28,6 +28,9 @@ struct StatusLook {
 
 const StatusLook& LookOf(RowStatus status);
 
+// The row of an entry the command line would print with this status.
+RowStatus RowStatusOf(CheckStatus status);
+
 // Whether a row needs the user's attention. Files that are not here do when the user counts them as
 // problems (a folder's own checksum file, a backup), and not when a checksum file lists a whole release of
 // which the user has one file.

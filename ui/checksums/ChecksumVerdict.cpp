@@ -3,6 +3,7 @@
 #include "ui/checksums/ChecksumResultsModel.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -43,6 +44,33 @@ QString NameOfOnly(const ChecksumResultsModel& model, std::initializer_list<RowS
         }
     }
     return QString();
+}
+
+// The files of the rows with this status, each once (two checksum files of one folder may list the same
+// file), as the window shows them; at most limit + 1, enough to tell whether there are more.
+QStringList DistinctFiles(const ChecksumResultsModel& model, RowStatus status, qsizetype limit) {
+    QStringList files;
+    QSet<QString> seen;
+    for (int64_t i = 0; i < model.RowCount() && files.size() <= limit; ++i) {
+        const ChecksumRow& row = model.RowAt(static_cast<int>(i));
+        if (row.status != status) {
+            continue;
+        }
+        const QString where = model.SourceAt(row.source).folder + QLatin1Char('/') + row.name.text;
+        if (!seen.contains(where)) {
+            seen.insert(where);
+            files << model.FileText(row);
+        }
+    }
+    return files;
+}
+
+// "a", "a and b", "a, b and c".
+QString Together(const QStringList& names) {
+    if (names.size() <= 1) {
+        return names.value(0);
+    }
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
 }
 
 QString FirstListProblem(const ChecksumResultsModel& model) {
@@ -115,8 +143,13 @@ CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts&
                                : QStringLiteral("%1 listed files are not here").arg(Number(counts.missing));
     } else if (counts.here > 0) {
         verdict.level = VerdictLevel::Good;
-        if (counts.here == 1) {
-            verdict.headline = QStringLiteral("%1 is intact").arg(NameOfOnly(model, {RowStatus::Ok}));
+        // A few files are named; two checksum files that list the same file make it no more files.
+        constexpr qsizetype kNamed = 3;
+        const QStringList intact = DistinctFiles(model, RowStatus::Ok, kNamed);
+        if (intact.size() <= kNamed) {
+            verdict.headline =
+                QStringLiteral("%1 %2 intact")
+                    .arg(Together(intact), intact.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         } else {
             verdict.headline = counts.missing > 0
                                    ? QStringLiteral("All %1 files here are intact").arg(Number(counts.here))
@@ -134,14 +167,16 @@ CheckVerdict VerdictOfCheck(const ChecksumResultsModel& model, const CheckFacts&
     return verdict;
 }
 
-CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name) {
-    // Which checksum files were used, each with its algorithms, and which of them do not match.
+CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name, bool cancelled) {
+    // Which checksum files were used, each with its algorithms, and which of them match and which do not.
     QStringList used;
     QStringList mismatched;
+    QStringList matched;
     QString unreadable;
     for (int32_t source = 0; source < model.SourceCount(); ++source) {
         QStringList algorithms;
         bool failed = false;
+        bool ok = false;
         for (int64_t i = 0; i < model.RowCount(); ++i) {
             const ChecksumRow& row = model.RowAt(static_cast<int>(i));
             if (row.source != source) {
@@ -154,6 +189,7 @@ CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString&
                 }
             }
             failed = failed || row.status == RowStatus::Failed;
+            ok = ok || row.status == RowStatus::Ok;
             if (row.status == RowStatus::Unreadable && unreadable.isEmpty()) {
                 unreadable = row.reason;
             }
@@ -164,14 +200,28 @@ CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString&
                      : label + QStringLiteral(" (") + algorithms.join(QStringLiteral(", ")) + QLatin1Char(')'));
         if (failed) {
             mismatched << label;
+        } else if (ok) {
+            matched << label;
         }
     }
     CheckVerdict verdict;
     verdict.summary = QStringLiteral("Checked against ") + used.join(QStringLiteral(" and "));
     if (!mismatched.isEmpty()) {
+        // A checksum file that does not match is never outvoted; but where another matches, the download
+        // may be whole and one of them wrong, which is said rather than guessed.
         verdict.level = VerdictLevel::Bad;
-        verdict.headline = QStringLiteral("%1 does not match %2: it is not intact")
-                               .arg(name, mismatched.join(QStringLiteral(" and ")));
+        verdict.headline =
+            matched.isEmpty() ? QStringLiteral("%1 does not match %2: it is not intact").arg(name, Together(mismatched))
+                              : QStringLiteral("%1 does not match %2, though it matches %3: the checksum files "
+                                               "disagree")
+                                    .arg(name, Together(mismatched), Together(matched));
+    } else if (cancelled) {
+        verdict.level = VerdictLevel::Warning;
+        verdict.headline = QStringLiteral("Check of %1 cancelled").arg(name);
+        verdict.summary =
+            matched.isEmpty()
+                ? QString()
+                : QStringLiteral("It matches %1; the check stopped before the end").arg(Together(matched));
     } else if (!unreadable.isEmpty()) {
         verdict.level = VerdictLevel::Bad;
         verdict.headline = QStringLiteral("%1 cannot be read: %2").arg(name, unreadable);

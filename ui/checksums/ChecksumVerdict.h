@@ -62,7 +62,7 @@ QString CheckSummaryText(const ChecksumResultsModel& model, const CheckFacts& fa
 // The verdict on a download checked against the checksum files beside it that list it: its own entries
 // only, every one of them; any mismatch is the alarm, which no other checksum file can outvote.
 //     "debian-12.8.0-amd64-netinst.iso is intact" / "Checked against SHA256SUMS (SHA-256) and SHA512SUMS (SHA-512)"
-CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name);
+CheckVerdict VerdictOfDownload(const ChecksumResultsModel& model, const QString& name, bool cancelled);
 
 // The verdict on a download checked against a digest the user gave.
 CheckVerdict VerdictOfDigest(const QString& name, const ExpectedDigest& expected, const FileDigestsResult& result);

@@ -267,6 +267,11 @@ private:
         bool done = false;
     };
     std::optional<DigestCheck> m_digestCheck;
+    std::optional<ExpectedDigest> m_digestAgain; // checking again: the digest given, to compare once more
+    QString m_digestRefusal;                     // why the text entered gives no digest to compare
+    std::vector<ListNotUsed> m_listsNotUsed;     // checksum files beside the download that could not be used
+    bool m_waitingForPipe = false;               // the checksum file being read is a FIFO, and nothing came yet
+    void RefuseDigest(const QString& why);
     bool m_computingDigest = false; // the running job computes it
     VerdictLevel m_verdict = VerdictLevel::Neutral;
     // Whether files that are not here count as problems: the user's choice, else the rule's.

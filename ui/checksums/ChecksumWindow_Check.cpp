@@ -5,6 +5,7 @@
 #include "engine/FileNames.h"
 #include "ui/JobThread.h"
 #include "ui/checksums/ChecksumResultsModel.h"
+#include "ui/checksums/ChecksumStatus.h"
 #include "ui/toolkit/FileDialogs.h"
 
 #include <QAccessible>
@@ -52,8 +53,9 @@ OpenFileDialog& ChecksumFileDialog() {
     return dialog;
 }
 
-// The digest of the one checksum line of text that names the file (by its last component), when the
-// lines that name it agree.
+// The digest of the checksum lines of text that name the file (by its last component). Where they give
+// several algorithms (a Qubes list gives four), the strongest is taken; two lines of one algorithm that
+// disagree give none.
 std::optional<ExpectedDigest> OwnLine(const QString& text, const QString& fileName) {
     ChecksumLineParser parser;
     ChecksumList list;
@@ -67,10 +69,12 @@ std::optional<ExpectedDigest> OwnLine(const QString& text, const QString& fileNa
         digest.bytes.assign(entry.expected.begin(), entry.expected.begin() + DigestLength(entry.alg));
         digest.algorithms = {entry.alg};
         digest.name = entry.name.text;
-        if (own && own->bytes != digest.bytes) {
+        if (own && own->algorithms == digest.algorithms && own->bytes != digest.bytes) {
             return std::nullopt;
         }
-        own = digest;
+        if (!own || DigestLength(entry.alg) > static_cast<int32_t>(own->bytes.size())) {
+            own = digest;
+        }
     }
     return own;
 }
@@ -88,20 +92,6 @@ OpenFileDialog& DownloadDialog() {
 
 QString SourceLabel(const QString& path) {
     return path == QLatin1String("-") ? QStringLiteral("standard input") : FileNameForText(path);
-}
-
-RowStatus RowStatusOf(CheckStatus status) {
-    switch (status) {
-    case CheckStatus::Ok:
-        return RowStatus::Ok;
-    case CheckStatus::Failed:
-        return RowStatus::Failed;
-    case CheckStatus::Missing:
-        return RowStatus::Missing;
-    case CheckStatus::Unreadable:
-        break;
-    }
-    return RowStatus::Unreadable;
 }
 
 ChecksumRow ListNotReadRow(int32_t source, QString reason) {
@@ -180,6 +170,13 @@ ChecksumJobOutcome CheckChecksumFile(ChecksumTask::Channel& channel, const QStri
     } else {
         if (HasBytesNotUtf8(path)) {
             channel.AddRow(ListNotReadRow(source, QStringLiteral("not read: ") + NameNotUtf8Reason()));
+            return {};
+        }
+        // Read by their length as digests of the six, its lines would all be an alarm for good files.
+        if (const QString unchecked = UncheckedAlgorithmOfChecksumFileName(QFileInfo(path).fileName());
+            !unchecked.isEmpty()) {
+            channel.AddRow(ListNotReadRow(
+                source, QStringLiteral("not checked: Quorvel does not check %1 digests").arg(unchecked)));
             return {};
         }
         // A device would never end (or act when opened), and something this large is no list of
@@ -335,7 +332,7 @@ void ChecksumWindow::AddFiles(const QStringList& paths) {
         }
         const QString identity = QFileInfo(path).canonicalFilePath();
         if (!identity.isEmpty() && m_givenIdentities.contains(identity)) {
-            statusBar()->showMessage(QStringLiteral("%1 is being checked already").arg(FileNameForText(path)));
+            statusBar()->showMessage(QStringLiteral("%1 is in this check already").arg(FileNameForText(path)));
             continue;
         }
         if (!identity.isEmpty()) {
@@ -348,33 +345,60 @@ void ChecksumWindow::AddFiles(const QStringList& paths) {
 }
 
 void ChecksumWindow::CheckAgain() {
-    if (!CheckBusy() && !m_given.isEmpty()) {
-        const QStringList given = m_given;
-        CheckFiles(given);
+    if (CheckBusy() || m_given.isEmpty()) {
+        return;
     }
+    // The same check, read afresh: the user's choice about files not here, and the digest given for a
+    // download no checksum file lists, stay.
+    const QStringList given = m_given;
+    const std::optional<bool> choice = m_missingChoice;
+    std::optional<ExpectedDigest> digest;
+    if (m_digestCheck && m_digestCheck->done) {
+        digest = m_digestCheck->expected;
+    }
+    CheckFiles(given);
+    m_missingChoice = choice;
+    m_digestAgain = std::move(digest);
+    UpdateCheckState();
 }
 
 bool ChecksumWindow::CheckAgainstDigest(const QString& text) {
     if (m_unlisted.isEmpty() || CheckBusy()) {
         return false;
     }
+    const QString fileName = QFileInfo(m_unlisted).fileName();
     auto read = ReadExpectedDigest(text);
     if (const auto* refusal = std::get_if<ExpectedDigestRefusal>(&read)) {
-        // A whole checksum file pasted from a download page: the line that names this file.
+        // A whole checksum file pasted from a download page: the lines that name this file.
         std::optional<ExpectedDigest> own;
         if (refusal->problem == ExpectedDigestProblem::SeveralDigests) {
-            own = OwnLine(text, QFileInfo(m_unlisted).fileName());
+            own = OwnLine(text, fileName);
         }
         if (!own) {
-            statusBar()->showMessage(ExpectedDigestMessage(*refusal));
+            RefuseDigest(ExpectedDigestMessage(*refusal));
             return false;
         }
         read = *own;
     }
+    const ExpectedDigest& expected = std::get<ExpectedDigest>(read);
+    // A line copied from beside another file of the release is no digest of this one.
+    if (!expected.name.isEmpty() && QFileInfo(expected.name).fileName() != fileName) {
+        RefuseDigest(QStringLiteral("That line gives the digest of %1, not of %2")
+                         .arg(FileNameForText(expected.name), FileNameForText(m_unlisted)));
+        return false;
+    }
+    m_digestRefusal.clear();
     statusBar()->clearMessage();
-    m_digestCheck = DigestCheck{std::get<ExpectedDigest>(read), std::make_shared<FileDigestsResult>(), false};
+    m_digestCheck = DigestCheck{expected, std::make_shared<FileDigestsResult>(), false};
     QueueWork({QueuedWork::Kind::Digest, m_unlisted});
     return true;
+}
+
+void ChecksumWindow::RefuseDigest(const QString& why) {
+    // Said where the verdict is, which a screen reader reads, as well as in the status bar.
+    m_digestRefusal = why;
+    statusBar()->showMessage(why);
+    UpdateCheckState();
 }
 
 void ChecksumWindow::FindNewFiles() {
@@ -415,6 +439,7 @@ void ChecksumWindow::QueueWork(QueuedWork work) {
 void ChecksumWindow::RunNext() {
     m_runningSource = -1;
     m_findingNew = false;
+    m_waitingForPipe = false;
     while (!m_queue.empty() && !checkTask->IsRunning()) {
         const QueuedWork work = m_queue.front();
         m_queue.pop_front();
@@ -460,18 +485,36 @@ void ChecksumWindow::OpenFinished(const ChecksumJobOutcome& outcome) {
         return;
     }
     const OpenedFile& opened = *opening.opened;
+    const bool download = opened.kind == OpenedKind::Download;
+    // One download to a window, and never among the rows of checksum files opened as such: its verdict is
+    // about that one file. Another file goes to a window of its own.
+    if (!m_download.isEmpty() || !m_unlisted.isEmpty() || (download && resultsModel->SourceCount() > 0)) {
+        m_given.removeOne(opening.path);
+        m_givenIdentities.remove(QFileInfo(opening.path).canonicalFilePath());
+        OpenNew(Page::Check)->CheckFiles({opening.path});
+        return;
+    }
     std::vector<QueuedWork> next;
-    if (opened.kind != OpenedKind::Download) {
+    if (!download) {
         // A checksum file, or something that is no file to read: said as a checksum file's trouble is.
         next.push_back({QueuedWork::Kind::Check, opening.path});
-    } else if (opened.lists.empty()) {
-        m_unlisted = opening.path;
     } else {
-        m_download = opening.path;
-        for (const ListOfDownload& list : opened.lists) {
-            next.push_back({QueuedWork::Kind::Check, list.path, list.entries, list.folder});
+        m_listsNotUsed = opened.notUsed;
+        if (opened.lists.empty()) {
+            m_unlisted = opening.path;
+            if (m_digestAgain) {
+                m_digestCheck = DigestCheck{*std::exchange(m_digestAgain, std::nullopt),
+                                            std::make_shared<FileDigestsResult>(), false};
+                next.push_back({QueuedWork::Kind::Digest, m_unlisted});
+            }
+        } else {
+            m_download = opening.path;
+            for (const ListOfDownload& list : opened.lists) {
+                next.push_back({QueuedWork::Kind::Check, list.path, list.entries, list.folder});
+            }
         }
     }
+    m_digestAgain.reset();
     m_queue.insert(m_queue.begin(), next.begin(), next.end());
 }
 
@@ -481,6 +524,11 @@ void ChecksumWindow::StartCheck(const QueuedWork& work) {
     const QString folder = work.list ? work.folder : standardInput ? QString() : QFileInfo(path).path();
     const int32_t source = resultsModel->AddSource({SourceLabel(path), path, folder});
     m_runningSource = source;
+    struct stat st {};
+    m_waitingForPipe =
+        !work.list &&
+        (standardInput ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(QFile::encodeName(path).constData(), &st) == 0) &&
+        S_ISFIFO(st.st_mode);
     m_checkSamples.clear();
     m_checkClock.restart();
     if (work.list) {
@@ -582,6 +630,7 @@ void ChecksumWindow::CheckListRead(const std::shared_ptr<const ChecksumList>& li
     if (m_runningSource < 0) {
         return;
     }
+    m_waitingForPipe = false;
     resultsModel->SetSourceFolder(m_runningSource, folder);
     m_lists.push_back({m_runningSource, list, folder});
     UpdateCheckState();
@@ -633,6 +682,9 @@ void ChecksumWindow::ResetCheck() {
     m_download.clear();
     m_unlisted.clear();
     m_digestCheck.reset();
+    m_digestAgain.reset();
+    m_digestRefusal.clear();
+    m_listsNotUsed.clear();
     m_computingDigest = false;
     m_givenIdentities.clear();
     m_lists.clear();
@@ -728,11 +780,21 @@ void ChecksumWindow::UpdateCheckState() {
         } else {
             headline = QStringLiteral("Checking\u2026");
         }
-        if (summary.isEmpty()) {
+        if (m_waitingForPipe) {
+            // Nothing comes until a program writes into it; only the user knows whether one will.
+            summary = QStringLiteral("%1 is a pipe: waiting for a program to write a checksum file into it. Press "
+                                     "Esc to stop waiting.")
+                          .arg(m.SourceAt(m_runningSource).label);
+        } else if (summary.isEmpty()) {
             summary = m_findingNew || (!m_lists.empty() && m_lists.back().source == m_runningSource)
                           ? QStringLiteral("No file checked yet")
                           : QStringLiteral("Reading the checksum file\u2026");
         }
+    } else if (m_cancelled && m.SourceCount() == 0 && m_unlisted.isEmpty() && !m_given.isEmpty()) {
+        level = VerdictLevel::Warning;
+        headline = m_given.size() == 1 ? QStringLiteral("Check of %1 cancelled").arg(FileNameForText(m_given.first()))
+                                       : QStringLiteral("Check cancelled before any file was checked");
+        summary.clear();
     } else if (m.SourceCount() == 0 && m_unlisted.isEmpty()) {
         headline = QStringLiteral("Open a checksum file to check the files it lists");
         summary = QStringLiteral("Drop one here, or press Ctrl+O. SHA256SUMS, MD5SUMS, *.sha256 and the like, as "
@@ -747,16 +809,25 @@ void ChecksumWindow::UpdateCheckState() {
         } else if (!m_unlisted.isEmpty()) {
             verdict.level = VerdictLevel::Warning;
             verdict.headline = QStringLiteral("No checksum file beside %1 lists it").arg(FileNameForText(m_unlisted));
-            verdict.summary = QStringLiteral("Enter the digest its publisher gives, below, as it is given: the digest "
-                                             "alone, \u201csha256: \u2026\u201d, or a whole checksum line.");
+            verdict.summary = !m_digestRefusal.isEmpty()
+                                  ? m_digestRefusal + QStringLiteral(". Enter the digest its publisher gives for it.")
+                                  : QStringLiteral("Enter the digest its publisher gives, below, as it is given: the "
+                                                   "digest alone, \u201csha256: \u2026\u201d, or a whole checksum "
+                                                   "line.");
         } else if (!m_download.isEmpty()) {
-            verdict = VerdictOfDownload(m, FileNameForText(m_download));
+            verdict = VerdictOfDownload(m, FileNameForText(m_download), m_cancelled);
         } else {
             verdict = VerdictOfCheck(m, facts);
         }
         level = verdict.level;
         headline = verdict.headline;
         summary = verdict.summary;
+        // A checksum file beside the download that could not be used is said, so that none is passed over
+        // in silence.
+        for (const ListNotUsed& list : m_listsNotUsed) {
+            summary += (summary.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
+                       QStringLiteral("%1 not used: %2").arg(FileNameForText(list.path), list.reason);
+        }
     }
 
     static const QString kGlyphs[] = {QString(), QStringLiteral("\u2714 "), QStringLiteral("\u26a0 "),
@@ -826,10 +897,12 @@ void ChecksumWindow::UpdateActions() {
     const int64_t missing = m.MissingIsProblem() ? m.Count(RowStatus::Missing) : 0;
     const int64_t notIntact = m.Count(RowStatus::Failed) + m.Count(RowStatus::Unreadable) + missing;
     const bool hasLines = problemsOnlyBox->isChecked() ? notIntact > 0 : notIntact + m.Count(RowStatus::Ok) > 0;
+    // A download is checked against its own entries; what else its folder holds is no concern of it.
     bool canFindNew = false;
+    const bool download = !m_download.isEmpty() || !m_unlisted.isEmpty();
     for (const ReadList& read : m_lists) {
-        canFindNew = canFindNew ||
-                     (!read.folder.isEmpty() && !m_searchedFolders.contains(QFileInfo(read.folder).absoluteFilePath()));
+        canFindNew = canFindNew || (!download && !read.folder.isEmpty() &&
+                                    !m_searchedFolders.contains(QFileInfo(read.folder).absoluteFilePath()));
     }
     QTableView* view = onCheck ? resultsView : createView;
     const bool hasRow = view->selectionModel()->hasSelection() || view->currentIndex().isValid();

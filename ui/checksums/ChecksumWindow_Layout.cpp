@@ -239,7 +239,7 @@ void ChecksumWindow::InitializeCheckPage() {
     problemsOnlyBox->setToolTip(QStringLiteral("Hide the files that are intact; copying and saving take the "
                                                "problems only, as quorvel --check --quiet prints them"));
     missingProblemsBox =
-        Named(new QCheckBox(QStringLiteral("Count files that are not h&ere as problems"), page), "missingProblemsBox");
+        Named(new QCheckBox(QStringLiteral("Co&unt files that are not here as problems"), page), "missingProblemsBox");
     missingProblemsBox->setChecked(true);
     missingProblemsBox->setToolTip(
         QStringLiteral("On for a folder's own checksum file, as a backup keeps: a listed file that has gone is a "
@@ -404,7 +404,7 @@ void ChecksumWindow::InitializeMenus() {
     problemsOnlyAction = action("problemsOnlyAction", QStringLiteral("Show &problems only"));
     problemsOnlyAction->setCheckable(true);
     missingProblemsAction =
-        action("missingProblemsAction", QStringLiteral("Count files that are not h&ere as problems"));
+        action("missingProblemsAction", QStringLiteral("Co&unt files that are not here as problems"));
     missingProblemsAction->setCheckable(true);
     missingProblemsAction->setChecked(true);
     fileOrderAction = action("fileOrderAction", QStringLiteral("In the checksum file's &order"));
